@@ -1,0 +1,40 @@
+# Shared by scripts/run and scripts/test: package installation and the build.
+# shellcheck shell=bash
+
+ZEPHORN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian 12 packages the build, the tests and the program need.
+ZEPHORN_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libmpv-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+zephorn_sudo() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the packages that are missing, saying which; does nothing when all are there.
+zephorn_install_missing() {
+  local missing=() pkg
+  for pkg in "${ZEPHORN_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing missing Debian packages: ${missing[*]}"
+  zephorn_sudo apt-get update -qq
+  zephorn_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# zephorn_build BUILD_DIR BUILD_TYPE [extra cmake args...]
+zephorn_build() {
+  local dir="$1" type="$2"
+  shift 2
+  cmake -S "$ZEPHORN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}

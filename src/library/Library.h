@@ -1,0 +1,92 @@
+#pragma once
+
+#include "library/SongList.h"
+#include "library/SongTable.h"
+
+#include <functional>
+#include <string>
+
+namespace zephorn {
+
+class ProgressSink;
+class SettingsFile;
+struct Settings;
+
+// The song library: the song table, the lists that show it, and the loads, views and saves that
+// work on them. Runs on the user-interface thread; a load runs to its end in the caller.
+class Library {
+public:
+    Library(Settings& settings, const SettingsFile& settingsFile, ProgressSink& progress);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // Calls out to the rest of the program; each may be left empty.
+    struct Hooks {
+        std::function<void()> stopPlaybackTimer; // a load is about to clear the whole queue
+        std::function<void()> stopPlayer;        // a new playlist stops what plays
+        std::function<void()> loadTagEditor;     // the selected song should show in the editor
+        std::function<void()> songsAvailable;    // the song list holds a song: Skip can work
+    };
+    Hooks& Callbacks() noexcept { return hooks_; }
+
+    SongTable& Songs() noexcept { return songs_; }
+    SongList& LBFilename() noexcept { return lbFilename_; }   // shown songs, by display name
+    SongList& LBBackup() noexcept { return lbBackup_; }       // every loaded song, in load order
+    SongList& lbArtist() noexcept { return lbArtist_; }       // artist names, each once
+    SongList& lbTitle() noexcept { return lbTitle_; }         // titles of the selected artist
+    SongList& lbAllGenres() noexcept { return lbAllGenres_; } // genre number per loaded song
+    SongList& LBQueue() noexcept { return lbQueue_; }         // the play queue; entry 0 plays
+
+    // Turns one path into a song, or drops it silently when it names no song file.
+    // Throws IoError when the file exists but cannot be read.
+    void AddSong(const std::string& path);
+    // Names `song` again after its tag changed; its song list entry keeps its place.
+    void RefreshSongFromTag(TSong& song, const std::string& path);
+
+    // The playlist loaders. Each empties the library first, hides the progress window at the
+    // end (also when it fails) and throws IoError when the playlist cannot be read.
+    void OpenPlaylist(const std::string& path); // and remembers it in the settings
+    void LoadCommandLinePlaylist(const std::string& path);
+    void LoadRecentPlaylist(const std::string& path); // completes relative lines
+
+    // Drops repeated entries of the song list and fills the artist list.
+    void PrepareSongList();
+    void RemoveAdjacentDuplicates() { lbFilename_.RemoveAdjacentDuplicates(); }
+    // Fills the title list with the songs of the selected artist.
+    void ShowArtistTitles();
+
+    // Clicks in the lists, after the list's selection has changed.
+    void SongListClicked();  // LBFilename: the artist view follows
+    void TitleListClicked(); // lbTitle: the song list follows
+    // Flips between the song list and the artist view and saves the choice.
+    void ToggleLists();
+
+    // Writes the song list as an M3U playlist and remembers it in the settings. Throws IoError.
+    void SavePlaylist(const std::string& path);
+    // Writes the song list to `path` with no setting changed. Throws IoError.
+    void SaveRecentPlaylist(const std::string& path) const;
+    // Stops playing and empties the queue and every list; the song table stays.
+    void NewPlaylist();
+
+private:
+    enum class QueueRule { KeepPlayingEntry, ClearAll };
+    void EmptyLibrary(QueueRule rule);
+    void LoadPlaylistFile(const std::string& path, bool completeRelativeLines);
+    void RunLoad(QueueRule rule, const std::function<void()>& load);
+
+    Settings& settings_;
+    const SettingsFile& settingsFile_;
+    ProgressSink& progress_;
+    Hooks hooks_;
+
+    SongTable songs_;
+    SongList lbFilename_{SongList::Order::Sorted};
+    SongList lbBackup_{SongList::Order::Unsorted};
+    SongList lbArtist_{SongList::Order::Sorted};
+    SongList lbTitle_{SongList::Order::Sorted};
+    SongList lbAllGenres_{SongList::Order::Unsorted};
+    SongList lbQueue_{SongList::Order::Unsorted};
+};
+
+} // namespace zephorn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "library/Song.h"
+
+#include <string>
+#include <string_view>
+
+namespace zephorn {
+
+// The names the user sees for a song or a path. Both "/" and "\" separate folders.
+
+// "Artist - Title" when both are set, otherwise BareName of the file name.
+std::string DisplayName(const TSong& song);
+// The path without its first ".mp3" (lower case only) and without its folders.
+std::string BareName(std::string_view path);
+// No leading or trailing blanks, and every run of blanks inside reduced to one.
+std::string CollapseSpaces(std::string_view text);
+// The text before the first hyphen of a bare name; "UnSorted Artists" without a hyphen.
+std::string ArtistFromName(std::string_view bareName);
+// CollapseSpaces of the text after the first hyphen (or the whole name without one);
+// "Unknown" when that is empty or a single blank.
+std::string TitleFromName(std::string_view bareName);
+// The path up to and including its last separator; empty when it has none.
+std::string DirectoryOf(std::string_view path);
+
+bool IsPathSeparator(char c) noexcept;
+
+// Letter case is ignored for A to Z only; every other byte compares as it is.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) noexcept;
+// <0, 0, >0 like strcmp, with A to Z folded to lower case.
+int CompareIgnoringCase(std::string_view a, std::string_view b) noexcept;
+std::string AsciiLower(std::string_view text);
+
+} // namespace zephorn

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zephorn {
+
+// The 128-byte ID3v1 block at the end of a song file:
+//   0 "TAG" | 3 title[30] | 33 artist[30] | 63 album[30] | 93 year[4] | 97 comment[30] | 127 genre
+// Text fields end at their first zero byte, or fill their whole width.
+class TagBlock {
+public:
+    static constexpr std::size_t kSize = 128;
+
+    // What ReadTagBlock found, as its first three characters say.
+    static constexpr std::string_view kTagged = "TAG";    // a tag; the fields hold it
+    static constexpr std::string_view kUntagged = "   ";  // a song file without a tag
+    static constexpr std::string_view kMissing = "NOT";   // no (regular) file at the path
+    static constexpr std::string_view kTooSmall = "SMA";  // 128 bytes or shorter
+    static constexpr std::string_view kOtherType = "OTH"; // the path does not end in ".mp3"
+
+    TagBlock() { bytes_.fill(0); }
+
+    std::string_view Status() const noexcept { return {bytes_.data(), 3}; }
+    bool IsSong() const noexcept { return Status() == kTagged || Status() == kUntagged; }
+
+    std::string Title() const { return Field(3, 30); }
+    std::string Artist() const { return Field(33, 30); }
+    std::string Album() const { return Field(63, 30); }
+    std::string Year() const { return Field(93, 4); }
+    std::string Comment() const { return Field(97, 30); }
+    int Genre() const noexcept { return static_cast<unsigned char>(bytes_[127]); }
+
+    std::array<char, kSize>& Bytes() noexcept { return bytes_; }
+    const std::array<char, kSize>& Bytes() const noexcept { return bytes_; }
+    void SetStatus(std::string_view status) noexcept;
+
+private:
+    std::string Field(std::size_t offset, std::size_t width) const;
+
+    std::array<char, kSize> bytes_;
+};
+
+// Reads the last 128 bytes of the file at `path` and classifies it; never changes the file.
+// A path that does not end in ".mp3" (any letter case) is "OTH" without the file being touched.
+// Directories, FIFOs and devices are "NOT": only regular files are song files.
+// Throws IoError "Cannot open file <path>" when the file exists but cannot be opened or read.
+TagBlock ReadTagBlock(const std::string& path);
+
+bool HasMp3Extension(std::string_view path) noexcept;
+
+// The genre names by number, 0 to 114; numbers above 114 have no name.
+inline constexpr int kGenreCount = 115;
+std::optional<std::string_view> GenreName(int genre) noexcept;
+
+} // namespace zephorn

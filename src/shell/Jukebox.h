@@ -1,0 +1,70 @@
+#pragma once
+
+#include "library/Library.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+#include "shell/ErrorLog.h"
+
+#include <string>
+
+namespace zephorn {
+
+class ProgressSink;
+
+// Where the program keeps its own files.
+struct ProgramFiles {
+    std::string settingsFile;
+    std::string errorLog;
+    std::string recentPlaylist;
+
+    // The three files in `directory` (which ends with a separator).
+    static ProgramFiles In(const std::string& directory);
+};
+
+// The playlist named on the command line: loaded once, at the main window's first activation.
+class CommandLinePlaylist {
+public:
+    explicit CommandLinePlaylist(std::string path) : path_(std::move(path)) {}
+
+    bool Given() const noexcept { return !path_.empty(); } // PlaylistArgGiven
+    bool Loaded() const noexcept { return loaded_; }       // PlaylistArgLoaded
+    const std::string& Path() const noexcept { return path_; }
+    // True once: the first time it is asked while a playlist was given. A playlist that then
+    // fails to load is not tried again.
+    bool TakeForLoading() noexcept;
+
+private:
+    std::string path_;
+    bool loaded_ = false;
+};
+
+// The core of the running program: the log, the settings and the song library, wired together.
+// The main window owns one and calls it; it holds no widgets.
+class Jukebox {
+public:
+    Jukebox(ProgramFiles files, std::string commandLinePlaylist, ProgressSink& progress);
+
+    ErrorLog& Log() noexcept { return log_; }
+    Settings& Options() noexcept { return settings_; }
+    const SettingsFile& OptionsFile() const noexcept { return settingsFile_; }
+    Library& Songs() noexcept { return library_; }
+    CommandLinePlaylist& PlaylistArgument() noexcept { return playlistArg_; }
+    const ProgramFiles& Files() const noexcept { return files_; }
+
+    // Start-up: the log is started, then the settings read; each step throws IoError on its
+    // own, so the caller can report it and go on.
+    void StartLog() { log_.StartErrorLog(); }
+    void ReadSettings();
+    // Exit: the song list becomes "recent.m3u". Throws IoError.
+    void SaveRecentPlaylist() { library_.SaveRecentPlaylist(files_.recentPlaylist); }
+
+private:
+    ProgramFiles files_;
+    ErrorLog log_;
+    Settings settings_;
+    SettingsFile settingsFile_;
+    Library library_;
+    CommandLinePlaylist playlistArg_;
+};
+
+} // namespace zephorn

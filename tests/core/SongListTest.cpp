@@ -1,0 +1,182 @@
+#include "library/SongList.h"
+
+#include "shell/Errors.h"
+
+#include <QSignalSpy>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace zephorn {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::string> Texts(const SongList& list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.Count(); ++i) {
+        texts.push_back(list.Strings(i));
+    }
+    return texts;
+}
+
+TEST(SongList, SortedListOrdersIgnoringCaseAndKeepsArrivalOrderAmongEquals) {
+    SongList list(SongList::Order::Sorted);
+    for (const char* text : {"queen", "Abba", "ABBA", "beatles", "abba"}) {
+        list.Add(text);
+    }
+    EXPECT_THAT(Texts(list), ElementsAre("Abba", "ABBA", "abba", "beatles", "queen"));
+
+    SongList unsorted(SongList::Order::Unsorted);
+    unsorted.Add("b");
+    unsorted.Add("a");
+    EXPECT_THAT(Texts(unsorted), ElementsAre("b", "a"));
+}
+
+TEST(SongList, IndexOfFindsTheFirstEqualTextIgnoringCase) {
+    for (const auto order : {SongList::Order::Sorted, SongList::Order::Unsorted}) {
+        SongList list(order);
+        list.Add("Zed");
+        list.Add("Abba - Waterloo");
+        list.Add("Abba - Waterloo");
+        const int first = list.IndexOf("abba - waterloo");
+        ASSERT_NE(first, -1);
+        EXPECT_EQ(first, order == SongList::Order::Sorted ? 0 : 1);
+        EXPECT_EQ(list.IndexOf("abba"), -1);
+        EXPECT_EQ(list.IndexOf(""), -1);
+    }
+}
+
+TEST(SongList, PutKeepsPlaceAndSongAndIndexOfStillFindsIt) {
+    SongList list(SongList::Order::Sorted);
+    TSong song("a.mp3");
+    list.Add("apple");
+    list.AddObject("banana", &song);
+    list.Add("cherry");
+    list.Put(1, "zebra");
+    EXPECT_THAT(Texts(list), ElementsAre("apple", "zebra", "cherry"));
+    EXPECT_EQ(list.Objects(1), &song);
+    EXPECT_EQ(list.IndexOf("ZEBRA"), 1);
+    EXPECT_EQ(list.IndexOf("cherry"), 2);
+}
+
+TEST(SongList, ReadingOutsideTheListIsAnErrorDeletingIsNot) {
+    SongList list(SongList::Order::Unsorted);
+    list.Add("one");
+    try {
+        (void)list.Strings(3);
+        FAIL() << "no error";
+    } catch (const ListIndexError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (3)");
+    }
+    EXPECT_THROW((void)list.Objects(-1), ListIndexError);
+    list.Delete(-1);
+    list.Delete(1);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(SongList, SelectionFollowsItsEntry) {
+    SongList list(SongList::Order::Sorted);
+    list.Add("m");
+    list.SetItemIndex(0);
+    list.Add("a"); // before the selection
+    EXPECT_EQ(list.ItemIndex(), 1);
+    list.Add("z"); // after it
+    EXPECT_EQ(list.ItemIndex(), 1);
+    list.Delete(0);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    list.Delete(0);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    list.SetItemIndex(7);
+    EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+TEST(SongList, SettingItemIndexSignalsOnlyChanges) {
+    SongList list(SongList::Order::Unsorted);
+    list.Add("a");
+    QSignalSpy spy(&list, &SongList::itemIndexChanged);
+    list.SetItemIndex(0);
+    list.SetItemIndex(0);
+    list.Clear();
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), -1);
+}
+
+TEST(SongList, BulkAddMergesWithExistingEntriesLikeSingleAdds) {
+    std::mt19937 random(11);
+    const std::vector<std::string> pool = {"abba", "ABBA", "beta", "Beta", "", "x", "zz", "Zz"};
+    for (int round = 0; round < 30; ++round) {
+        SongList single(SongList::Order::Sorted);
+        SongList bulk(SongList::Order::Sorted);
+        std::vector<std::unique_ptr<TSong>> songs;
+        const int before = static_cast<int>(random() % 8);
+        const int total = 40;
+        std::vector<std::pair<std::string, TSong*>> adds;
+        for (int i = 0; i < total; ++i) {
+            songs.push_back(std::make_unique<TSong>("s.mp3"));
+            adds.emplace_back(pool[random() % pool.size()], songs.back().get());
+        }
+        for (int i = 0; i < total; ++i) {
+            single.AddObject(adds[static_cast<std::size_t>(i)].first,
+                             adds[static_cast<std::size_t>(i)].second);
+        }
+        for (int i = 0; i < before; ++i) {
+            bulk.AddObject(adds[static_cast<std::size_t>(i)].first,
+                           adds[static_cast<std::size_t>(i)].second);
+        }
+        bulk.SetItemIndex(before > 0 ? 0 : -1);
+        const TSong* selected = before > 0 ? bulk.Objects(0) : nullptr;
+        {
+            const SongList::BulkAdd batch(bulk);
+            for (int i = before; i < total; ++i) {
+                bulk.AddObject(adds[static_cast<std::size_t>(i)].first,
+                               adds[static_cast<std::size_t>(i)].second);
+            }
+        }
+        ASSERT_EQ(bulk.Count(), total);
+        for (int i = 0; i < total; ++i) {
+            EXPECT_EQ(bulk.Objects(i), single.Objects(i)) << "round " << round << " entry " << i;
+        }
+        if (selected) {
+            EXPECT_EQ(bulk.Objects(bulk.ItemIndex()), selected);
+        }
+    }
+}
+
+TEST(SongList, RemoveAdjacentDuplicatesComparesBytesWithCase) {
+    SongList list(SongList::Order::Sorted);
+    for (const char* text : {"Abba - Waterloo", "ABBA - Waterloo", "Queen - Innuendo",
+                             "Queen - Innuendo", "Queen - Innuendo", "Zed - Z", "Zed - Z"}) {
+        list.Add(text);
+    }
+    list.SetItemIndex(4); // the third copy goes
+    list.RemoveAdjacentDuplicates();
+    EXPECT_THAT(Texts(list),
+                ElementsAre("Abba - Waterloo", "ABBA - Waterloo", "Queen - Innuendo", "Zed - Z"));
+    EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+TEST(SongList, AssignSortsIntoASortedList) {
+    SongList source(SongList::Order::Unsorted);
+    TSong song("b.mp3");
+    source.AddObject("b", &song);
+    source.Add("a");
+    SongList target(SongList::Order::Sorted);
+    target.Add("old");
+    target.Assign(source);
+    EXPECT_THAT(Texts(target), ElementsAre("a", "b"));
+    EXPECT_EQ(target.Objects(1), &song);
+}
+
+TEST(SongList, ModelShowsDecodedTexts) {
+    SongList list(SongList::Order::Unsorted);
+    list.Add("Caf\xC3\xA9"); // UTF-8
+    list.Add("Caf\xE9");     // Latin-1 tag text
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.data(list.index(0)).toString(), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(list.data(list.index(1)).toString(), QStringLiteral("Caf\u00E9"));
+    EXPECT_FALSE(list.data(list.index(5)).isValid());
+}
+
+} // namespace
+} // namespace zephorn

@@ -1,0 +1,102 @@
+#include "library/SongNames.h"
+
+#include <gtest/gtest.h>
+#include <string_view>
+
+namespace zephorn {
+namespace {
+
+struct NameCase {
+    std::string_view input;
+    std::string_view expected;
+};
+
+TEST(SongNames, BareNameDropsFirstLowerCaseMp3AndFolders) {
+    const NameCase cases[] = {
+        {R"(C:\Music\Queen - Innuendo.mp3)", "Queen - Innuendo"},
+        {R"(C:\Music\SONG.MP3)", "SONG.MP3"},
+        {R"(C:\My.mp3s\Song.mp3)", "Song.mp3"},
+        {"/home/host/Music/Abba - Waterloo.mp3", "Abba - Waterloo"},
+        {"relative/dir\\mixed/Track01.mp3", "Track01"},
+        {"Track01.mp3", "Track01"},
+        {"no-extension", "no-extension"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BareName(c.input), c.expected) << c.input;
+    }
+}
+
+TEST(SongNames, CollapseSpacesTrimsAndJoinsBlanksOnly) {
+    const NameCase cases[] = {
+        {"  a   b  ", "a b"}, {"   ", ""},         {"", ""}, {"a", "a"}, {" a\tb ", "a\tb"},
+        {"Abba ", "Abba"},    {"x  y z", "x y z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CollapseSpaces(c.input), c.expected) << '[' << c.input << ']';
+    }
+}
+
+TEST(SongNames, ArtistAndTitleFromBareName) {
+    struct Case {
+        std::string_view name, artist, title;
+    };
+    const Case cases[] = {
+        {"Queen - Innuendo", "Queen ", "Innuendo"},
+        {"Track01", "UnSorted Artists", "Track01"},
+        {"Queen -", "Queen ", "Unknown"},
+        {"Queen - ", "Queen ", "Unknown"},
+        {"-Song", "", "Song"},
+        {"A-B-C", "A", "B-C"},
+        {" ", "UnSorted Artists", "Unknown"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ArtistFromName(c.name), c.artist) << c.name;
+        EXPECT_EQ(TitleFromName(c.name), c.title) << c.name;
+    }
+}
+
+TEST(SongNames, DirectoryOfKeepsTheLastSeparator) {
+    const NameCase cases[] = {
+        {R"(C:\Lists\party.m3u)", R"(C:\Lists\)"},
+        {"party.m3u", ""},
+        {"/home/host/lists/party.m3u", "/home/host/lists/"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DirectoryOf(c.input), c.expected) << c.input;
+    }
+}
+
+TEST(SongNames, DisplayNameNeedsBothArtistAndTitle) {
+    TSong song(R"(C:\Music\Abba - Waterloo.mp3)");
+    song.SetArtist("Abba");
+    song.SetTitle("Waterloo");
+    EXPECT_EQ(DisplayName(song), "Abba - Waterloo");
+    song.SetTitle("");
+    EXPECT_EQ(DisplayName(song), "Abba - Waterloo"); // the bare file name
+    TSong other("/x/File Name.mp3");
+    other.SetTitle("Only Title");
+    EXPECT_EQ(DisplayName(other), "File Name");
+}
+
+TEST(SongNames, StoredFieldsAreCutToTheirWidths) {
+    const std::string longPath(120, 'p');
+    TSong song(longPath);
+    song.SetArtist(std::string(45, 'a'));
+    song.SetTitle(std::string(31, 't'));
+    EXPECT_EQ(song.FileName(), std::string(100, 'p'));
+    EXPECT_EQ(song.Artist().size(), 30u);
+    EXPECT_EQ(song.Title().size(), 30u);
+}
+
+TEST(SongNames, CaseIsIgnoredForAsciiLettersOnly) {
+    EXPECT_TRUE(EqualsIgnoringCase("ABBA - Waterloo", "abba - waterloo"));
+    EXPECT_FALSE(EqualsIgnoringCase("\xC9mile", "\xE9mile")); // accented letters match themselves
+    EXPECT_LT(CompareIgnoringCase("abba", "ABC"), 0);
+    EXPECT_EQ(CompareIgnoringCase("Queen", "queen"), 0);
+    EXPECT_LT(CompareIgnoringCase("Que", "queen"), 0);
+}
+
+} // namespace
+} // namespace zephorn

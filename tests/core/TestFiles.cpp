@@ -1,0 +1,72 @@
+#include "core/TestFiles.h"
+
+#include <QDir>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zephorn::testing {
+
+TempFolder::TempFolder() : path_(QFile::encodeName(dir_.path()).toStdString()) {
+    if (!dir_.isValid()) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+}
+
+std::string TempFolder::operator/(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+namespace {
+void Field(std::string& block, std::string_view text, std::size_t width) {
+    std::string field(text.substr(0, width));
+    field.resize(width, '\0');
+    block += field;
+}
+} // namespace
+
+std::string Id3v1(std::string_view title, std::string_view artist, int genre,
+                  std::string_view album, std::string_view year, std::string_view comment) {
+    std::string block = "TAG";
+    Field(block, title, 30);
+    Field(block, artist, 30);
+    Field(block, album, 30);
+    Field(block, year, 4);
+    Field(block, comment, 30);
+    block.push_back(static_cast<char>(static_cast<unsigned char>(genre)));
+    return block;
+}
+
+void WriteSong(const std::string& path, std::string_view tag, std::size_t audioBytes) {
+    std::string bytes(audioBytes, '\x55');
+    bytes.append(tag);
+    WriteBytes(path, bytes);
+}
+
+std::string CrLfLines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (const std::string_view line : lines) {
+        text.append(line).append("\r\n");
+    }
+    return text;
+}
+
+} // namespace zephorn::testing

@@ -1,0 +1,224 @@
+#include "shell/MainForm.h"
+
+#include "core/TestFiles.h"
+#include "library/Library.h"
+#include "shell/ErrorReport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zephorn;
+using namespace zephorn::testing;
+
+namespace {
+
+template <class T> T* Find(QObject* root, const char* name) {
+    T* found = root->findChild<T*>(QString::fromUtf8(name));
+    if (!found) {
+        qFatal("no control named %s", name);
+    }
+    return found;
+}
+
+long LineCount(const std::string& path) {
+    const std::string text = ReadBytes(path);
+    return static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempFolder> dir;
+    QStringList reported;
+
+    std::unique_ptr<TMainForm> MakeForm(const std::string& playlist = {}) {
+        return std::make_unique<TMainForm>(ProgramFiles::In(dir->Path() + "/"), playlist);
+    }
+    // A playlist of `count` tagged songs by a few artists.
+    std::string MakePlaylist(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const std::string path = *dir / ("song" + std::to_string(i) + ".mp3");
+            WriteSong(path, Id3v1("Title " + std::to_string(i), "Artist " + std::to_string(i % 4)));
+            text += path + "\r\n";
+        }
+        const std::string m3u = *dir / "party.m3u";
+        WriteBytes(m3u, text);
+        return m3u;
+    }
+    static void ShowAndActivate(TMainForm& form) {
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&form, 5000));
+    }
+
+private Q_SLOTS:
+    void init() {
+        dir = std::make_unique<TempFolder>();
+        reported.clear();
+        SetErrorReporter([this](QWidget*, const QString& text) { reported << text; });
+    }
+    void cleanup() { SetErrorReporter(nullptr); }
+
+    void startsWithTheSavedViewAndItsCaption() {
+        auto form = MakeForm();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Zephorn 3.0"));
+        // No settings file yet: the defaults show songs by artist.
+        QVERIFY(!Find<QListView>(form.get(), "LBFilename")->isVisibleTo(form.get()));
+        QVERIFY(Find<QListView>(form.get(), "lbArtist")->isVisibleTo(form.get()));
+        QVERIFY(Find<QListView>(form.get(), "lbTitle")->isVisibleTo(form.get()));
+        QVERIFY(ReadBytes(*dir / "zephornlog.txt").find("file does not exist") !=
+                std::string::npos);
+        QVERIFY(ReadBytes(*dir / "zephorn.ini").find("Sort By Artist = true") != std::string::npos);
+    }
+
+    void toggleListsSwitchesViewsAndSavesTheChoice() {
+        auto form = MakeForm();
+        auto* toggle = Find<QPushButton>(form.get(), "bbtnToggle");
+        QCOMPARE(toggle->text(), QStringLiteral("Toggle Lists"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(Find<QListView>(form.get(), "LBFilename")->isVisibleTo(form.get()));
+        QVERIFY(!Find<QListView>(form.get(), "lbArtist")->isVisibleTo(form.get()));
+        QVERIFY(ReadBytes(*dir / "zephorn.ini").find("Sort By Artist = false") !=
+                std::string::npos);
+        form.reset();
+        auto again = MakeForm(); // the next start shows the same view
+        QVERIFY(Find<QListView>(again.get(), "LBFilename")->isVisibleTo(again.get()));
+    }
+
+    void fileMenuHasItsItems() {
+        auto form = MakeForm();
+        const std::pair<const char*, const char*> items[] = {
+            {"mNewPlaylist", "&New Playlist"},
+            {"mOpenPlaylist", "Open &Playlist..."},
+            {"mSavePlaylist", "&Save Playlist..."},
+            {"mExit", "E&xit"},
+        };
+        for (const auto& [name, caption] : items) {
+            auto* action = Find<QAction>(form.get(), name);
+            QCOMPARE(action->text(), QString::fromUtf8(caption));
+            QVERIFY(action->isEnabled());
+        }
+    }
+
+    void commandLinePlaylistLoadsOnceAtActivation() {
+        const std::string m3u = MakePlaylist(30);
+        auto form = MakeForm(m3u);
+        auto* filenames = Find<QListView>(form.get(), "LBFilename");
+        QCOMPARE(filenames->model()->rowCount(), 0); // nothing before the window shows
+        ShowAndActivate(*form);
+        QTRY_COMPARE_WITH_TIMEOUT(filenames->model()->rowCount(), 30, 5000);
+        QCOMPARE(Find<QLabel>(form.get(), "lblAvailSongs")->text(), QStringLiteral("30"));
+        QCOMPARE(Find<QListView>(form.get(), "lbArtist")->model()->rowCount(), 4);
+        QVERIFY(!form->Progress().isVisible());
+
+        form->Core().Songs().NewPlaylist();
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(form.get(), &activate);
+        QCOMPARE(filenames->model()->rowCount(), 0); // not loaded a second time
+        QVERIFY(reported.isEmpty());
+    }
+
+    void unreadableCommandLinePlaylistIsReportedOnce() {
+        auto form = MakeForm(*dir / "missing.m3u");
+        ShowAndActivate(*form);
+        QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 5000);
+        QVERIFY(reported.first().contains(QStringLiteral("missing.m3u")));
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(form.get(), &activate);
+        QTest::qWait(50);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(!form->Progress().isVisible());
+    }
+
+    void progressBarMovesDuringALongLoad() {
+        const std::string m3u = MakePlaylist(400);
+        auto form = MakeForm(m3u);
+        auto* bar = Find<QProgressBar>(&form->Progress(), "ProgressBar");
+        QSignalSpy moves(bar, &QProgressBar::valueChanged);
+        ShowAndActivate(*form);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 400, 10000);
+        QVERIFY2(moves.count() >= 20, qPrintable(QString::number(moves.count())));
+        QVERIFY(!form->Progress().isVisible());
+    }
+
+    void clickInSongListSelectsArtistAndTitle() {
+        const std::string m3u = MakePlaylist(8);
+        auto form = MakeForm(m3u);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnToggle"), Qt::LeftButton);
+        ShowAndActivate(*form);
+        auto* filenames = Find<QListView>(form.get(), "LBFilename");
+        QTRY_COMPARE_WITH_TIMEOUT(filenames->model()->rowCount(), 8, 5000);
+        const QModelIndex third = filenames->model()->index(2, 0);
+        QTest::mouseClick(filenames->viewport(), Qt::LeftButton, {},
+                          filenames->visualRect(third).center());
+        Library& songs = form->Core().Songs();
+        QCOMPARE(songs.LBFilename().ItemIndex(), 2);
+        const TSong* song = songs.LBFilename().Objects(2);
+        QCOMPARE(songs.lbArtist().Strings(songs.lbArtist().ItemIndex()), song->Artist());
+        QCOMPARE(songs.lbTitle().Strings(songs.lbTitle().ItemIndex()), song->Title());
+        QCOMPARE(Find<QListView>(form.get(), "lbArtist")->currentIndex().row(),
+                 songs.lbArtist().ItemIndex());
+    }
+
+    void openAndSaveThroughTheFileMenu() {
+        const std::string m3u = MakePlaylist(5);
+        auto form = MakeForm();
+        const std::string saved = *dir / "saved.m3u";
+        FileDialogs dialogs;
+        dialogs.openPlaylist = [&](QWidget*, const QString&) -> std::optional<QString> {
+            return QString::fromStdString(m3u);
+        };
+        dialogs.savePlaylist = [&](QWidget*) -> std::optional<QString> {
+            return QString::fromStdString(saved);
+        };
+        form->SetFileDialogs(dialogs);
+        Find<QAction>(form.get(), "mOpenPlaylist")->trigger();
+        QCOMPARE(form->Core().Songs().LBFilename().Count(), 5);
+        QCOMPARE(form->Core().Options().LastPlaylistOpened, m3u);
+        Find<QAction>(form.get(), "mSavePlaylist")->trigger();
+        QCOMPARE(LineCount(saved), 5L);
+
+        dialogs.openPlaylist = [](QWidget*, const QString&) { return std::optional<QString>(); };
+        form->SetFileDialogs(dialogs);
+        Find<QAction>(form.get(), "mOpenPlaylist")->trigger(); // cancelled: nothing changes
+        QCOMPARE(form->Core().Songs().LBFilename().Count(), 5);
+
+        Find<QAction>(form.get(), "mNewPlaylist")->trigger();
+        QCOMPARE(form->Core().Songs().LBFilename().Count(), 0);
+        QCOMPARE(Find<QLabel>(form.get(), "lblAvailSongs")->text(), QString());
+        QVERIFY(reported.isEmpty());
+    }
+
+    void everyWayOutWritesTheRecentPlaylist() {
+        const std::string m3u = MakePlaylist(3);
+        const std::string recent = *dir / "recent.m3u";
+        for (const char* way : {"mExit", "bbtnExit", "close"}) {
+            std::remove(recent.c_str());
+            auto form = MakeForm(m3u);
+            ShowAndActivate(*form);
+            QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 3, 5000);
+            if (std::string_view(way) == "mExit") {
+                Find<QAction>(form.get(), way)->trigger();
+            } else if (std::string_view(way) == "bbtnExit") {
+                QTest::mouseClick(Find<QPushButton>(form.get(), way), Qt::LeftButton);
+            } else {
+                form->close();
+            }
+            QVERIFY2(!form->isVisible(), way);
+            QCOMPARE(LineCount(recent), 3L);
+        }
+        QVERIFY(reported.isEmpty());
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
