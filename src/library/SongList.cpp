@@ -5,6 +5,7 @@
 #include "shell/TextCodec.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace zephorn {
 
@@ -96,6 +97,27 @@ void SongList::Delete(int i) {
         ChangeItemIndex(-1);
     } else if (itemIndex_ > i) {
         ChangeItemIndex(itemIndex_ - 1);
+    }
+}
+
+void SongList::Move(int from, int to) {
+    assert(order_ == Order::Unsorted);
+    CheckIndex(from);
+    CheckIndex(to);
+    if (from == to) {
+        return;
+    }
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    Entry moved = std::move(entries_[static_cast<std::size_t>(from)]);
+    entries_.erase(entries_.begin() + from);
+    entries_.insert(entries_.begin() + to, std::move(moved));
+    endMoveRows();
+    if (itemIndex_ == from) {
+        ChangeItemIndex(to);
+    } else if (from < itemIndex_ && itemIndex_ <= to) {
+        ChangeItemIndex(itemIndex_ - 1);
+    } else if (to <= itemIndex_ && itemIndex_ < from) {
+        ChangeItemIndex(itemIndex_ + 1);
     }
 }
 

@@ -38,6 +38,8 @@ public:
     void Put(int i, std::string text);
     // Removes entry i; an index outside the list removes nothing.
     void Delete(int i);
+    // Moves entry `from` to index `to` of an unsorted list; the selection follows its entry.
+    void Move(int from, int to);
     void Clear();
     // Replaces every entry by the entries of `other`, added one by one (so a sorted list sorts).
     void Assign(const SongList& other);

@@ -19,6 +19,13 @@ public:
     using Error::Error;
 };
 
+// No sound can be made at all (no audio device, or the player could not start). Playing
+// another song would not help.
+class AudioOutputError : public Error {
+public:
+    using Error::Error;
+};
+
 // An entry of a list was read at an index outside the list.
 class ListIndexError : public Error {
 public:

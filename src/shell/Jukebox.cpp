@@ -14,9 +14,17 @@ bool CommandLinePlaylist::TakeForLoading() noexcept {
     return true;
 }
 
-Jukebox::Jukebox(ProgramFiles files, std::string commandLinePlaylist, ProgressSink& progress)
-    : files_(std::move(files)), log_(files_.errorLog), settingsFile_(files_.settingsFile, log_),
-      library_(settings_, settingsFile_, progress), playlistArg_(std::move(commandLinePlaylist)) {}
+Jukebox::Jukebox(ProgramFiles files, std::string commandLinePlaylist, JukeboxPorts ports)
+    : files_(std::move(files)), media_(ports.media), log_(files_.errorLog),
+      settingsFile_(files_.settingsFile, log_), library_(settings_, settingsFile_, ports.progress),
+      playback_(library_, media_, log_, settings_, settingsFile_, ports.status, random_),
+      volume_(media_, playback_.BarDragging()), playlistArg_(std::move(commandLinePlaylist)) {
+    settings_.loadDefaults(); // in force until the file is read, and if it cannot be
+    Library::Hooks& hooks = library_.Callbacks();
+    hooks.songsAvailable = [this] { playback_.SongsAvailable(); };
+    hooks.stopPlaybackTimer = [this] { playback_.StopTimer(); };
+    hooks.stopPlayer = [this] { playback_.NewPlaylist(); };
+}
 
 void Jukebox::ReadSettings() {
     settingsFile_.readFromFile(settings_);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "library/Library.h"
+#include "playback/PlaybackController.h"
+#include "playback/Random.h"
+#include "playback/Volume.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "shell/ErrorLog.h"
@@ -9,7 +12,9 @@
 
 namespace zephorn {
 
+class MediaControl;
 class ProgressSink;
+class StatusSink;
 
 // Where the program keeps its own files.
 struct ProgramFiles {
@@ -38,16 +43,28 @@ private:
     bool loaded_ = false;
 };
 
-// The core of the running program: the log, the settings and the song library, wired together.
-// The main window owns one and calls it; it holds no widgets.
+// What the core needs from the outside world: the player, the progress window and the
+// status message area.
+struct JukeboxPorts {
+    MediaControl& media;
+    ProgressSink& progress;
+    StatusSink& status;
+};
+
+// The core of the running program: the log, the settings, the song library, the queue and the
+// playback, wired together. The main window owns one and calls it; it holds no widgets.
 class Jukebox {
 public:
-    Jukebox(ProgramFiles files, std::string commandLinePlaylist, ProgressSink& progress);
+    Jukebox(ProgramFiles files, std::string commandLinePlaylist, JukeboxPorts ports);
 
     ErrorLog& Log() noexcept { return log_; }
     Settings& Options() noexcept { return settings_; }
     const SettingsFile& OptionsFile() const noexcept { return settingsFile_; }
     Library& Songs() noexcept { return library_; }
+    PlaybackController& Playback() noexcept { return playback_; }
+    PlayQueue& Queue() noexcept { return playback_.Queue(); }
+    VolumeControl& Volume() noexcept { return volume_; }
+    MediaControl& Media() noexcept { return media_; }
     CommandLinePlaylist& PlaylistArgument() noexcept { return playlistArg_; }
     const ProgramFiles& Files() const noexcept { return files_; }
 
@@ -55,15 +72,19 @@ public:
     // own, so the caller can report it and go on.
     void StartLog() { log_.StartErrorLog(); }
     void ReadSettings();
-    // Exit: the song list becomes "recent.m3u". Throws IoError.
+    // Exit: the song list becomes "recent.m3u" (throws IoError); the player is turned down.
     void SaveRecentPlaylist() { library_.SaveRecentPlaylist(files_.recentPlaylist); }
 
 private:
     ProgramFiles files_;
+    MediaControl& media_;
     ErrorLog log_;
     Settings settings_;
     SettingsFile settingsFile_;
     Library library_;
+    ClockRandom random_;
+    PlaybackController playback_;
+    VolumeControl volume_;
     CommandLinePlaylist playlistArg_;
 };
 

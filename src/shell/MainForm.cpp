@@ -1,17 +1,21 @@
 #include "shell/MainForm.h"
 
 #include "library/SongListView.h"
+#include "playback/MediaControl.h"
 #include "shell/ErrorReport.h"
+#include "shell/LogoArea.h"
 #include "shell/TextCodec.h"
+#include "shell/Widgets.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,6 +28,10 @@ std::string EnterFolderOf(const QString& playlist) {
     const QFileInfo info(playlist);
     QDir::setCurrent(info.absolutePath());
     return PathBytes(info.absoluteFilePath());
+}
+
+QColor FromColourInteger(std::int32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
 } // namespace
@@ -57,87 +65,130 @@ FileDialogs FileDialogs::Standard() {
     return dialogs;
 }
 
-TMainForm::TMainForm(ProgramFiles files, std::string commandLinePlaylist, QWidget* parent)
-    : QMainWindow(parent), jukebox_(std::move(files), std::move(commandLinePlaylist), progress_),
+TMainForm::TMainForm(ProgramFiles files, std::string commandLinePlaylist, MediaControl& media,
+                     QWidget* parent)
+    : QMainWindow(parent), jukebox_(std::move(files), std::move(commandLinePlaylist),
+                                    JukeboxPorts{media, progress_, *this}),
       dialogs_(FileDialogs::Standard()) {
     setObjectName(QStringLiteral("TMainForm"));
     BuildControls();
     BuildMenu();
+    ConnectHandlers();
     FormCreate();
 }
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::BuildControls() {
+void TMainForm::ShowStatusMessage(std::string_view text) {
+    if (logo_) {
+        logo_->ShowStatusMessage(DisplayText(text));
+    }
+}
+
+void TMainForm::Command(const std::function<void()>& body) {
+    Guarded(this, body);
+    RenderTransport();
+}
+
+void TMainForm::ConnectHandlers() {
     Library& songs = jukebox_.Songs();
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
-
-    LBFilename_ = new SongListView(songs.LBFilename(), QStringLiteral("LBFilename"), central);
-    LBFilename_->setToolTip(
-        QStringLiteral("Double-Click a song to add it to the end of the Queue..."));
-    lbArtist_ = new SongListView(songs.lbArtist(), QStringLiteral("lbArtist"), central);
-    lbArtist_->setToolTip(QStringLiteral(
-        "Click to select an Artist. A list of all their songs will appear below..."));
-    lbTitle_ = new SongListView(songs.lbTitle(), QStringLiteral("lbTitle"), central);
-    lbTitle_->setToolTip(
-        QStringLiteral("Double Click on a song to add it to the end of the Queue..."));
-
-    lblSongs_ = new QLabel(QStringLiteral("Songs listed by artist"), central);
-    lblSongs_->setObjectName(QStringLiteral("lblSongs"));
-    lblAvailableSongs_ = new QLabel(QStringLiteral("Songs:"), central);
-    lblAvailableSongs_->setObjectName(QStringLiteral("lblAvailableSongs"));
-    lblAvailableSongs_->setToolTip(QStringLiteral("List of available songs to choose from..."));
-    lblAvailSongs_ = new QLabel(central);
-    lblAvailSongs_->setObjectName(QStringLiteral("lblAvailSongs"));
-    lblAvailSongs_->setToolTip(QStringLiteral("Number of songs in the list..."));
-
-    bbtnToggle_ = new QPushButton(QStringLiteral("Toggle Lists"), central);
-    bbtnToggle_->setObjectName(QStringLiteral("bbtnToggle"));
-    bbtnToggle_->setToolTip(QStringLiteral("Sorts the Songlist by artist or by song..."));
-    bbtnExit_ = new QPushButton(QStringLiteral("Exit"), central);
-    bbtnExit_->setObjectName(QStringLiteral("bbtnExit"));
-
-    auto* grid = new QGridLayout(central);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->addWidget(lblAvailableSongs_, 0, 0);
-    grid->addWidget(lblAvailSongs_, 0, 1);
-    grid->addWidget(bbtnToggle_, 0, 2, Qt::AlignRight);
-    grid->addWidget(LBFilename_, 1, 0, 3, 3);
-    grid->addWidget(lbArtist_, 1, 0, 1, 3);
-    grid->addWidget(lblSongs_, 2, 0, 1, 3);
-    grid->addWidget(lbTitle_, 3, 0, 1, 3);
-    grid->addWidget(bbtnExit_, 4, 2, Qt::AlignRight);
-    grid->setColumnStretch(1, 1);
+    PlaybackController& playback = jukebox_.Playback();
+    PlayQueue& queue = jukebox_.Queue();
+    VolumeControl& volume = jukebox_.Volume();
 
     connect(bbtnToggle_, &QPushButton::clicked, this, &TMainForm::bbtnToggleClick);
     connect(bbtnExit_, &QPushButton::clicked, this, &TMainForm::close);
     connect(LBFilename_, &SongListView::entryClicked, this,
-            [this] { Guarded(this, [this] { jukebox_.Songs().SongListClicked(); }); });
+            [this, &songs] { Guarded(this, [&] { songs.SongListClicked(); }); });
+    connect(LBFilename_, &SongListView::entryDoubleClicked, this,
+            [this, &queue] { Command([&] { queue.QueueSelectedSong(); }); });
     connect(lbArtist_, &SongListView::entryClicked, this,
-            [this] { Guarded(this, [this] { jukebox_.Songs().ShowArtistTitles(); }); });
+            [this, &songs] { Guarded(this, [&] { songs.ShowArtistTitles(); }); });
     connect(lbTitle_, &SongListView::entryClicked, this,
-            [this] { Guarded(this, [this] { jukebox_.Songs().TitleListClicked(); }); });
+            [this, &songs] { Guarded(this, [&] { songs.TitleListClicked(); }); });
+    connect(lbTitle_, &SongListView::entryDoubleClicked, this, [this, &songs, &queue] {
+        Command([&] {
+            if (songs.lbTitle().ItemIndex() >= 0) {
+                songs.TitleListClicked();
+                queue.QueueSelectedSong();
+            }
+        });
+    });
 
-    resize(642, 463);
-    setMinimumSize(500, 400);
-}
+    connect(LBQueue_, &SongListView::entryClicked, this,
+            [this, &queue] { Guarded(this, [&] { queue.EntryClicked(); }); });
+    connect(LBQueue_, &SongListView::entryDoubleClicked, this,
+            [this, &queue] { Command([&] { queue.DoubleClick(); }); });
+    for (QPushButton* button : {bbtnUp_, bbtnDown_, bbtnDelete_}) {
+        connect(button, &QPushButton::clicked, this, [this, button, &queue] {
+            Command([&] {
+                if (button == bbtnUp_) {
+                    queue.MoveUp();
+                } else if (button == bbtnDown_) {
+                    queue.MoveDown();
+                } else {
+                    queue.Delete();
+                }
+            });
+        });
+    }
+    connect(mMoveUp_, &QAction::triggered, bbtnUp_, &QPushButton::click);
+    connect(mMoveDown_, &QAction::triggered, bbtnDown_, &QPushButton::click);
+    connect(mRemoveSong_, &QAction::triggered, bbtnDelete_, &QPushButton::click);
+    connect(bbtnRandom5_, &QPushButton::clicked, this,
+            [this, &queue] { Command([&] { queue.Random5(); }); });
+    connect(mRandom5_, &QAction::triggered, bbtnRandom5_, &QPushButton::click);
 
-void TMainForm::BuildMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mFile"));
-    const auto add = [&](const char* caption, const char* name, auto handler) {
-        QAction* action = file->addAction(QString::fromUtf8(caption));
-        action->setObjectName(QString::fromUtf8(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
+    const auto transport = [this](QPushButton* button, QAction* action, auto handler) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { Command(handler); });
+        connect(action, &QAction::triggered, this, [this, handler] { Command(handler); });
     };
-    mNewPlaylist_ = add("&New Playlist", "mNewPlaylist", &TMainForm::mNewPlaylistClick);
-    file->addSeparator();
-    mOpenPlaylist_ = add("Open &Playlist...", "mOpenPlaylist", &TMainForm::btnOpenPlaylistClick);
-    mSavePlaylist_ = add("&Save Playlist...", "mSavePlaylist", &TMainForm::btnSavePlaylistClick);
-    file->addSeparator();
-    mExit_ = add("E&xit", "mExit", &TMainForm::close);
+    transport(bbtnPlay_, mPlay_, [&playback] { playback.PlayClicked(); });
+    transport(bbtnPause_, mPause_, [&playback] { playback.PauseClicked(); });
+    transport(bbtnStop_, mStop_, [&playback] { playback.StopClicked(); });
+    transport(bbtnSkip_, mSkip_, [&playback] { playback.SkipClicked(); });
+    connect(&playback, &PlaybackController::changed, this, &TMainForm::RenderTransport);
+    playback.Callbacks().blankSongCount = [this] { lblAvailSongs_->clear(); };
+    playback.Callbacks().endOfStreamWindows = [this] {
+        if (!progress_.isVisible()) {
+            progress_.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        }
+    };
+    connect(timer1_, &QTimer::timeout, this,
+            [this, &playback] { Command([&] { playback.Tick(); }); });
+    connect(Timer4_, &QTimer::timeout, this, &TMainForm::RenderQueueCommands);
+
+    for (ClickableLabel* label : {lblTimeRem_, lblTimeElapsed_}) {
+        connect(label, &ClickableLabel::clicked, this,
+                [this, &playback] { Command([&] { playback.ToggleTimeView(); }); });
+    }
+    connect(PosProgBar_, &MouseBar::pressed, this,
+            [this, &playback](int x, int w) { Command([&] { playback.ProgressPressed(x, w); }); });
+    connect(PosProgBar_, &MouseBar::moved, this,
+            [this, &playback](int x, int w) { Command([&] { playback.ProgressMoved(x, w); }); });
+    connect(PosProgBar_, &MouseBar::released, this,
+            [this, &playback](int x, int w) { Command([&] { playback.ProgressReleased(x, w); }); });
+
+    const auto volumeCommand = [this](const std::function<void()>& body) {
+        Guarded(this, body);
+        RenderVolume();
+    };
+    connect(pbVolume_, &MouseBar::pressed, this, [&volume, volumeCommand](int x, int w) {
+        volumeCommand([&] { volume.BarPressed(x, w); });
+    });
+    connect(pbVolume_, &MouseBar::moved, this, [&volume, volumeCommand](int x, int w) {
+        volumeCommand([&] { volume.BarMoved(x, w); });
+    });
+    connect(pbVolume_, &MouseBar::released, this,
+            [&volume, volumeCommand](int, int) { volumeCommand([&] { volume.BarReleased(); }); });
+    connect(udVolume_, &UpDownArrows::stepped, this, [&volume, volumeCommand](int step) {
+        volumeCommand([&] { volume.ArrowClicked(step); });
+    });
+
+    connect(mNewPlaylist_, &QAction::triggered, this, &TMainForm::mNewPlaylistClick);
+    connect(mOpenPlaylist_, &QAction::triggered, this, &TMainForm::btnOpenPlaylistClick);
+    connect(mSavePlaylist_, &QAction::triggered, this, &TMainForm::btnSavePlaylistClick);
+    connect(mExit_, &QAction::triggered, this, &TMainForm::close);
 }
 
 void TMainForm::FormCreate() {
@@ -145,6 +196,9 @@ void TMainForm::FormCreate() {
     Guarded(this, [this] { jukebox_.ReadSettings(); });
     ApplySettings();
     setWindowTitle(QString::fromUtf8(kCaption));
+    Guarded(this, [this] { jukebox_.Volume().Start(); });
+    RenderVolume();
+    Timer4_->start();
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -162,10 +216,36 @@ void TMainForm::FormActivate() {
     if (!argument.TakeForLoading()) {
         return;
     }
-    Guarded(this, [&] {
+    Command([&] {
         jukebox_.Songs().LoadCommandLinePlaylist(EnterFolderOf(PathText(argument.Path())));
     });
-    RefreshSongCount();
+    RenderQueueCommands();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LBQueue_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        PlayQueue& queue = jukebox_.Queue();
+        if (key->key() == Qt::Key_Delete) {
+            const Qt::KeyboardModifiers mods = key->modifiers();
+            Command([&] {
+                queue.DeleteKey(mods.testFlag(Qt::ShiftModifier),
+                                mods.testFlag(Qt::ControlModifier));
+            });
+            return true;
+        }
+        const QString typed = key->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint()) {
+            Command([&] { queue.TypedCharacter(typed.at(0).toLatin1()); });
+            return typed == QLatin1String("+") || typed == QLatin1String("-");
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    PlaceControls();
 }
 
 void TMainForm::ApplySettings() {
@@ -174,10 +254,74 @@ void TMainForm::ApplySettings() {
     lbArtist_->setVisible(byArtist);
     lbTitle_->setVisible(byArtist);
     lblSongs_->setVisible(byArtist);
+    jukebox_.Playback().ApplyTimeView();
+    RenderTransport();
 }
 
-void TMainForm::RefreshSongCount() {
-    lblAvailSongs_->setText(QString::number(jukebox_.Songs().LBFilename().Count()));
+void TMainForm::RenderTransport() {
+    const TransportView& v = jukebox_.Playback().View();
+    if (v.timerRunning != timer1_->isActive()) {
+        v.timerRunning ? timer1_->start() : timer1_->stop();
+    }
+    bbtnPlay_->setVisible(v.playVisible);
+    mPlay_->setEnabled(v.playVisible);
+    bbtnPause_->setEnabled(v.pauseEnabled);
+    mPause_->setEnabled(v.pauseEnabled);
+    bbtnStop_->setEnabled(v.stopEnabled);
+    mStop_->setEnabled(v.stopEnabled);
+    bbtnSkip_->setEnabled(v.skipEnabled);
+    mSkip_->setEnabled(v.skipEnabled);
+
+    const QString status = DisplayText(v.songStatus);
+    if (lblSongStatus_->text() != status) {
+        lblSongStatus_->setText(status);
+        lblSongStatus_->setFixedWidth(std::max(50, width() - lblSongStatus_->x() - 16));
+        lblSongStatus_->adjustSize();
+    }
+    lblSongStatus_->setVisible(v.songStatusVisible && !status.isEmpty());
+
+    panTimeRem_->setVisible(v.timePanelVisible);
+    lblTimeRemaining_->setText(v.elapsedView ? QStringLiteral("Time Elapsed:")
+                                             : QStringLiteral("Time Remaining:"));
+    lblTimeRemaining_->setVisible(v.timeCaptionVisible);
+    lblTimeRem_->setText(DisplayText(v.remaining));
+    lblTimeElapsed_->setText(DisplayText(v.elapsed));
+    lblTimeRem_->setVisible(v.timeCaptionVisible && v.remainingVisible);
+    lblTimeElapsed_->setVisible(v.timeCaptionVisible && v.elapsedVisible);
+    PosProgBar_->setValue(v.progress);
+    PosProgBar_->setVisible(v.progressVisible);
+}
+
+void TMainForm::RenderQueueCommands() {
+    const QueueCommands& c = jukebox_.Queue().Refresh();
+    if (c.songCount) {
+        lblAvailSongs_->setText(QString::number(*c.songCount));
+    }
+    if (c.queueCount) {
+        lblQueueSize_->setText(QString::number(*c.queueCount));
+    }
+    bbtnDelete_->setEnabled(c.deleteEnabled);
+    mRemoveSong_->setEnabled(c.deleteEnabled);
+    bbtnUp_->setEnabled(c.upEnabled);
+    mMoveUp_->setEnabled(c.upEnabled);
+    bbtnDown_->setEnabled(c.downEnabled);
+    mMoveDown_->setEnabled(c.downEnabled);
+    bbtnRandom5_->setEnabled(c.random5Enabled);
+    mRandom5_->setEnabled(c.random5Enabled);
+}
+
+void TMainForm::RenderVolume() {
+    const VolumeControl& volume = jukebox_.Volume();
+    pbVolume_->setValue(volume.Bar());
+    lblVolumeLevel_->setText(QString::fromStdString(volume.Label()));
+    const std::int32_t colour = volume.Colour();
+    for (QLabel* label : {lblVolume_, lblVolumeLevel_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour == VolumeControl::kPlainColour
+                                                   ? QPalette().color(QPalette::WindowText)
+                                                   : FromColourInteger(colour));
+        label->setPalette(palette);
+    }
 }
 
 void TMainForm::bbtnToggleClick() {
@@ -191,8 +335,8 @@ void TMainForm::btnOpenPlaylistClick() {
     if (!chosen) {
         return;
     }
-    Guarded(this, [&] { jukebox_.Songs().OpenPlaylist(EnterFolderOf(*chosen)); });
-    RefreshSongCount();
+    Command([&] { jukebox_.Songs().OpenPlaylist(EnterFolderOf(*chosen)); });
+    RenderQueueCommands();
 }
 
 void TMainForm::btnSavePlaylistClick() {
@@ -204,7 +348,7 @@ void TMainForm::btnSavePlaylistClick() {
 }
 
 void TMainForm::mNewPlaylistClick() {
-    Guarded(this, [this] { jukebox_.Songs().NewPlaylist(); });
+    Command([this] { jukebox_.Songs().NewPlaylist(); });
     lblAvailSongs_->clear();
 }
 
@@ -220,6 +364,9 @@ void TMainForm::ExitProgram() {
     exiting_ = true;
     // An unwritable recent playlist is reported, but the host still gets to leave.
     Guarded(this, [this] { jukebox_.SaveRecentPlaylist(); });
+    Guarded(this, [this] { jukebox_.Volume().Exit(); });
+    timer1_->stop();
+    Timer4_->stop();
     progress_.hide();
     QCoreApplication::exit(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/ProgressForm.h"
+#include "playback/StatusSink.h"
 #include "shell/Jukebox.h"
 
 #include <QMainWindow>
@@ -8,12 +9,19 @@
 #include <optional>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace zephorn {
 
+class ClickableLabel;
+class LogoArea;
+class MediaControl;
+class MouseBar;
 class SongListView;
+class UpDownArrows;
 
 // The file dialogs the main window asks; tests put their own answers in.
 struct FileDialogs {
@@ -25,17 +33,20 @@ struct FileDialogs {
     static FileDialogs Standard();
 };
 
-// The main window. It owns the controls and wires them to the jukebox core; every handler is a
-// few lines that call the core inside Guarded, so no error crosses the event loop.
-class TMainForm : public QMainWindow {
+// The main window. It owns the controls and the timers and wires them to the jukebox core;
+// every handler is a few lines that call the core inside Guarded, so no error crosses the
+// event loop. The core keeps the state; Render* draws it.
+class TMainForm : public QMainWindow, private StatusSink {
     Q_OBJECT
 
 public:
-    TMainForm(ProgramFiles files, std::string commandLinePlaylist, QWidget* parent = nullptr);
+    TMainForm(ProgramFiles files, std::string commandLinePlaylist, MediaControl& media,
+              QWidget* parent = nullptr);
     ~TMainForm() override;
 
     Jukebox& Core() noexcept { return jukebox_; }
     TProgressForm& Progress() noexcept { return progress_; }
+    LogoArea& Logo() noexcept { return *logo_; }
     void SetFileDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
 
     static constexpr const char* kCaption = "Zephorn 3.0";
@@ -43,40 +54,90 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowStatusMessage(std::string_view text) override;
+
+    // Building (MainFormControls.cpp).
     void BuildControls();
+    void BuildSongLists(QWidget* central);
+    void BuildQueue(QWidget* central);
+    void BuildTransport(QWidget* central);
+    void BuildVolume(QWidget* central);
     void BuildMenu();
+    void PlaceControls();
+
+    void ConnectHandlers();
     void FormCreate();
     void FormActivate();
 
     // Shows the list view that "Sort By Artist" names.
     void ApplySettings();
-    void RefreshSongCount();
+    void RenderTransport();
+    void RenderQueueCommands();
+    void RenderVolume();
 
     void bbtnToggleClick();
     void btnOpenPlaylistClick();
     void btnSavePlaylistClick();
     void mNewPlaylistClick();
     void ExitProgram();
+    // Runs a command of the core, then draws what changed.
+    void Command(const std::function<void()>& body);
 
     TProgressForm progress_;
     Jukebox jukebox_;
     FileDialogs dialogs_;
     bool exiting_ = false;
 
+    QTimer* timer1_ = nullptr; // playback tick
+    QTimer* Timer4_ = nullptr; // queue commands and counts
+
     SongListView* LBFilename_ = nullptr;
     SongListView* lbArtist_ = nullptr;
     SongListView* lbTitle_ = nullptr;
+    SongListView* LBQueue_ = nullptr;
     QLabel* lblSongs_ = nullptr;
     QLabel* lblAvailableSongs_ = nullptr;
     QLabel* lblAvailSongs_ = nullptr;
+    QLabel* labQueue_ = nullptr;
+    QLabel* lblQueueSize_ = nullptr;
+    QLabel* lblSongStatus_ = nullptr;
     QPushButton* bbtnToggle_ = nullptr;
     QPushButton* bbtnExit_ = nullptr;
+    QPushButton* bbtnPlay_ = nullptr;
+    QPushButton* bbtnPause_ = nullptr;
+    QPushButton* bbtnStop_ = nullptr;
+    QPushButton* bbtnSkip_ = nullptr;
+    QPushButton* bbtnUp_ = nullptr;
+    QPushButton* bbtnDown_ = nullptr;
+    QPushButton* bbtnDelete_ = nullptr;
+    QPushButton* bbtnRandom5_ = nullptr;
+    QFrame* panTimeRem_ = nullptr;
+    QLabel* lblTimeRemaining_ = nullptr;
+    ClickableLabel* lblTimeRem_ = nullptr;
+    ClickableLabel* lblTimeElapsed_ = nullptr;
+    MouseBar* PosProgBar_ = nullptr;
+    QLabel* lblVolume_ = nullptr;
+    QLabel* lblVolumeLevel_ = nullptr;
+    MouseBar* pbVolume_ = nullptr;
+    UpDownArrows* udVolume_ = nullptr;
+    LogoArea* logo_ = nullptr;
+
     QAction* mNewPlaylist_ = nullptr;
     QAction* mOpenPlaylist_ = nullptr;
     QAction* mSavePlaylist_ = nullptr;
     QAction* mExit_ = nullptr;
+    QAction* mPlay_ = nullptr;
+    QAction* mStop_ = nullptr;
+    QAction* mPause_ = nullptr;
+    QAction* mSkip_ = nullptr;
+    QAction* mRandom5_ = nullptr;
+    QAction* mRemoveSong_ = nullptr;
+    QAction* mMoveUp_ = nullptr;
+    QAction* mMoveDown_ = nullptr;
 };
 
 } // namespace zephorn

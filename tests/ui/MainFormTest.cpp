@@ -2,6 +2,7 @@
 
 #include "core/TestFiles.h"
 #include "library/Library.h"
+#include "playback/FakeMedia.h"
 #include "shell/ErrorReport.h"
 
 #include <QAction>
@@ -37,10 +38,11 @@ class MainFormTest : public QObject {
 
 private:
     std::unique_ptr<TempFolder> dir;
+    std::unique_ptr<FakeMedia> media;
     QStringList reported;
 
     std::unique_ptr<TMainForm> MakeForm(const std::string& playlist = {}) {
-        return std::make_unique<TMainForm>(ProgramFiles::In(dir->Path() + "/"), playlist);
+        return std::make_unique<TMainForm>(ProgramFiles::In(dir->Path() + "/"), playlist, *media);
     }
     // A playlist of `count` tagged songs by a few artists.
     std::string MakePlaylist(int count) {
@@ -63,6 +65,7 @@ private:
 private Q_SLOTS:
     void init() {
         dir = std::make_unique<TempFolder>();
+        media = std::make_unique<FakeMedia>();
         reported.clear();
         SetErrorReporter([this](QWidget*, const QString& text) { reported << text; });
     }

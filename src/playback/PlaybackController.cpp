@@ -1,0 +1,308 @@
+#include "playback/PlaybackController.h"
+
+#include "library/Library.h"
+#include "library/SongNames.h"
+#include "playback/MediaControl.h"
+#include "playback/Random.h"
+#include "playback/SongTime.h"
+#include "playback/StatusSink.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+#include "shell/ErrorLog.h"
+#include "shell/Errors.h"
+
+#include <algorithm>
+
+namespace zephorn {
+
+namespace {
+
+constexpr std::string_view kPaused = "Song Paused: Press Play to resume...";
+constexpr std::string_view kNotAvailable = "na";
+
+void Call(const std::function<void()>& hook) {
+    if (hook) {
+        hook();
+    }
+}
+
+} // namespace
+
+PlaybackController::PlaybackController(Library& library, MediaControl& media, const ErrorLog& log,
+                                       Settings& settings, const SettingsFile& settingsFile,
+                                       StatusSink& status, RandomSource& random)
+    : library_(library), media_(media), log_(log), settings_(settings), settingsFile_(settingsFile),
+      status_(status), random_(random), queue_(library, settings, status, random, *this) {
+    connect(&media_, &MediaControl::endOfStream, this, &PlaybackController::MediaEndOfStream);
+}
+
+bool PlaybackController::TryPlay(const TSong& song) {
+    const std::string& file = song.FileName();
+    log_.LogError("Play " + file);
+    try {
+        media_.SetFileName("");
+        media_.SetFileName(file);
+        media_.Play();
+        return true;
+    } catch (const AudioOutputError& e) {
+        // No sound at all: trying the other songs would not help.
+        log_.LogError(std::string("Failed to play Song - ") + file + " - " + e.what());
+        status_.ShowStatusMessage(e.what());
+        throw;
+    } catch (const std::exception&) {
+        log_.LogError("Failed to play Song - " + file +
+                      " - Possiblly corrupt or missing file - during TSong.Play");
+        view_.progressVisible = false;
+        return false;
+    }
+}
+
+bool PlaybackController::PlayFromQueue() {
+    SongList& queue = library_.LBQueue();
+    const int songs = library_.LBFilename().Count();
+    const int bound = songs > 0 ? std::min(kMaxFailuresInARow, songs) : kMaxFailuresInARow;
+    int failures = 0;
+    while (queue.Count() > 0) {
+        const TSong* song = queue.Objects(0);
+        try {
+            if (song && TryPlay(*song)) {
+                active_ = true;
+                return true;
+            }
+        } catch (const AudioOutputError&) {
+            GoIdle();
+            return false;
+        }
+        if (++failures >= bound) {
+            GoIdle();
+            const std::string why = "Playback stopped: " + std::to_string(failures) +
+                                    " songs in a row could not be played";
+            log_.LogError(why);
+            status_.ShowStatusMessage(why + "...");
+            return false;
+        }
+        view_.songStatus.clear();
+        view_.remaining = view_.elapsed = kNotAvailable;
+        AdvanceQueue();
+    }
+    return false;
+}
+
+void PlaybackController::StartTimerAndPanel() {
+    view_.timerRunning = true;
+    view_.timePanelVisible = true;
+}
+
+void PlaybackController::StartFirstSong() {
+    if (PlayFromQueue()) {
+        StartTimerAndPanel();
+    }
+    Q_EMIT changed();
+}
+
+void PlaybackController::FinishSong() {
+    view_.songStatus.clear();
+    view_.remaining = view_.elapsed = kNotAvailable;
+    AdvanceQueue();
+    if (library_.LBQueue().Count() > 0 && PlayFromQueue()) {
+        StartTimerAndPanel();
+    }
+    Q_EMIT changed();
+}
+
+void PlaybackController::AdvanceQueue() {
+    SongList& queue = library_.LBQueue();
+    if (queue.Count() > 0) {
+        queue.Delete(0);
+    }
+    if (queue.Count() == 0) {
+        try {
+            PickRandomSong();
+        } catch (const std::exception&) {
+            log_.LogError("Program encountered error in FinishSong Procedure");
+        }
+    }
+}
+
+void PlaybackController::PickRandomSong() {
+    SongList& songs = library_.LBFilename();
+    if (songs.Count() == 0) {
+        log_.LogError("Program encountered error in FinishSong Procedure");
+        return;
+    }
+    random_.Reseed();
+    const int c = random_.Below(songs.Count());
+    const std::string text = songs.Strings(c);
+    library_.LBQueue().AddObject(text, songs.Objects(c));
+    songs.SetItemIndex(c);
+    status_.ShowStatusMessage(text + " has been randomly picked");
+    SongList& artists = library_.lbArtist();
+    artists.SetItemIndex(artists.IndexOf(CollapseSpaces(ArtistFromName(text))));
+    if (artists.ItemIndex() >= 0) {
+        library_.ShowArtistTitles();
+        library_.lbTitle().SetItemIndex(library_.lbTitle().IndexOf(TitleFromName(text)));
+    }
+}
+
+void PlaybackController::GoIdle() {
+    view_.timerRunning = false;
+    active_ = false;
+    try {
+        media_.Stop();
+    } catch (const std::exception&) {
+        // Nothing plays anyway.
+    }
+    library_.LBQueue().Clear();
+    view_.pauseEnabled = view_.stopEnabled = false;
+    view_.playVisible = false;
+    view_.songStatusVisible = false;
+    view_.songStatus.clear();
+    view_.scrollText.clear();
+    view_.timeCaptionVisible = view_.remainingVisible = view_.elapsedVisible = false;
+    view_.progress = 0;
+    view_.progressVisible = false;
+    view_.timePanelVisible = false;
+}
+
+void PlaybackController::MediaEndOfStream() {
+    if (!active_) {
+        return; // stopped meanwhile: nothing is expected to go on
+    }
+    view_.progressVisible = false;
+    Call(hooks_.endOfStreamWindows);
+    FinishSong();
+}
+
+void PlaybackController::PlayClicked() {
+    if (library_.LBQueue().Count() > 0) {
+        PauseClicked();
+        return;
+    }
+    SongList& songs = library_.LBFilename();
+    if (songs.Count() > 0) {
+        songs.SetItemIndex(random_.Below(songs.Count()));
+        queue_.QueueSelectedSong();
+    }
+    Q_EMIT changed();
+}
+
+void PlaybackController::PauseClicked() {
+    switch (media_.State()) {
+    case MediaControl::PlayState::Playing:
+        media_.Pause();
+        break;
+    case MediaControl::PlayState::Paused:
+        media_.Play();
+        break;
+    case MediaControl::PlayState::Stopped:
+        break;
+    }
+    Q_EMIT changed();
+}
+
+void PlaybackController::StopClicked() {
+    GoIdle();
+    Call(hooks_.blankSongCount);
+    Q_EMIT changed();
+}
+
+void PlaybackController::SkipClicked() {
+    FinishSong();
+    view_.timerRunning = active_; // after the songs ran out it ticks for nothing
+    Q_EMIT changed();
+}
+
+std::string PlaybackController::PlayingText() const {
+    const SongList& queue = library_.LBQueue();
+    return queue.Count() > 0 ? queue.Strings(0) : view_.scrollText;
+}
+
+void PlaybackController::Tick() {
+    switch (media_.State()) {
+    case MediaControl::PlayState::Playing: {
+        const SongTimes times = TimesAt(media_.CurrentPosition(), media_.Duration());
+        view_.remaining = times.remaining;
+        view_.elapsed = times.elapsed;
+        view_.scrollText = PlayingText();
+        view_.playVisible = false;
+        view_.pauseEnabled = view_.skipEnabled = view_.stopEnabled = true;
+        view_.songStatus = view_.scrollText;
+        view_.songStatusVisible = true;
+        view_.timeCaptionVisible = true;
+        if (view_.elapsedView) {
+            view_.elapsedVisible = true;
+        } else {
+            view_.remainingVisible = true;
+        }
+        view_.progressVisible = true;
+        if (!barDragging_ && times.progress) {
+            view_.progress = *times.progress;
+        }
+        break;
+    }
+    case MediaControl::PlayState::Paused:
+        view_.songStatus = kPaused;
+        view_.playVisible = true;
+        break;
+    case MediaControl::PlayState::Stopped:
+        return;
+    }
+    Q_EMIT changed();
+}
+
+void PlaybackController::SongsAvailable() {
+    view_.skipEnabled = true;
+    Q_EMIT changed();
+}
+
+void PlaybackController::NewPlaylist() {
+    GoIdle();
+    view_.skipEnabled = false;
+    Q_EMIT changed();
+}
+
+void PlaybackController::ApplyTimeView() {
+    view_.elapsedView = settings_.TimeView == TimeDisplay::TimeElapsed;
+    view_.remainingVisible = !view_.elapsedView;
+    view_.elapsedVisible = view_.elapsedView;
+    Q_EMIT changed();
+}
+
+void PlaybackController::ToggleTimeView() {
+    const bool toElapsed = !view_.elapsedVisible;
+    view_.elapsedView = toElapsed;
+    view_.elapsedVisible = toElapsed;
+    view_.remainingVisible = !toElapsed;
+    settings_.TimeView = toElapsed ? TimeDisplay::TimeElapsed : TimeDisplay::TimeRemaining;
+    Q_EMIT changed();
+    settingsFile_.writeToFile(settings_);
+}
+
+void PlaybackController::ProgressPressed(int x, int width) {
+    barDragging_ = true;
+    view_.progress = BarPositionAt(x, width, 1000);
+    Q_EMIT changed();
+}
+
+void PlaybackController::ProgressMoved(int x, int width) {
+    if (!barDragging_) {
+        return;
+    }
+    view_.progress = BarPositionAt(x, width, 1000);
+    const long long seconds = view_.progress * Nearest(media_.Duration()) / 1000;
+    status_.ShowStatusMessage("Seek to: " + FormatSongTime(seconds));
+    Q_EMIT changed();
+}
+
+void PlaybackController::ProgressReleased(int x, int width) {
+    // Released first: a refused jump must not leave the bar held.
+    barDragging_ = false;
+    if (width > 0) {
+        const int at = std::clamp(x, 0, width);
+        media_.SetCurrentPosition(static_cast<double>(Nearest(media_.Duration() / width * at)));
+    }
+    status_.ShowStatusMessage(PlayingText());
+    Q_EMIT changed();
+}
+
+} // namespace zephorn

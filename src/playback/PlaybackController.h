@@ -1,0 +1,127 @@
+#pragma once
+
+#include "playback/PlayQueue.h"
+
+#include <QObject>
+#include <functional>
+#include <string>
+
+namespace zephorn {
+
+class ErrorLog;
+class Library;
+class MediaControl;
+class RandomSource;
+class SettingsFile;
+class StatusSink;
+class TSong;
+struct Settings;
+
+// What the transport controls, the now-playing line and the time panel show. The controller
+// keeps it; the main window draws it after every change.
+struct TransportView {
+    bool timerRunning = false; // the 200 ms playback tick
+    bool playVisible = false;  // bbtnPlay; mPlay is enabled alike
+    bool pauseEnabled = false;
+    bool stopEnabled = false;
+    bool skipEnabled = false;
+    bool timePanelVisible = false;
+    bool songStatusVisible = true;
+    std::string songStatus;
+    // The text the scrolling titles take from the playing song.
+    std::string scrollText;
+    // The time panel: caption "Time Remaining:"/"Time Elapsed:", the two times, the bar.
+    bool timeCaptionVisible = false;
+    bool elapsedView = false;
+    bool remainingVisible = false;
+    bool elapsedVisible = false;
+    std::string remaining = "na";
+    std::string elapsed = "na";
+    bool progressVisible = false;
+    int progress = -1;
+};
+
+// Turns the queue into continuous music: plays entry 0, and when it ends, is skipped or
+// deleted, drops it and plays the next, picking a random song of the song list when the queue
+// runs dry. Owns the transport commands and the time display. Runs on the user-interface thread;
+// the player's end of stream arrives there too.
+class PlaybackController : public QObject, public SongStarter {
+    Q_OBJECT
+
+public:
+    // Consecutive songs that may fail to play before playback stops (the whole song list when
+    // it is shorter).
+    static constexpr int kMaxFailuresInARow = 25;
+
+    PlaybackController(Library& library, MediaControl& media, const ErrorLog& log,
+                       Settings& settings, const SettingsFile& settingsFile, StatusSink& status,
+                       RandomSource& random);
+
+    struct Hooks {
+        std::function<void()> blankSongCount;     // Stop empties the song count
+        std::function<void()> endOfStreamWindows; // windows not shown stop staying on top
+    };
+    Hooks& Callbacks() noexcept { return hooks_; }
+
+    PlayQueue& Queue() noexcept { return queue_; }
+    const TransportView& View() const noexcept { return view_; }
+    bool& BarDragging() noexcept { return barDragging_; }
+
+    void StartFirstSong() override;
+    void FinishSong() override;
+
+    void PlayClicked();
+    void PauseClicked();
+    void StopClicked();
+    void SkipClicked();
+    // The 200 ms tick of the playback timer.
+    void Tick();
+    // The song list holds songs: Skip can start one.
+    void SongsAvailable();
+    // A new playlist: stop, and disable the transport.
+    void NewPlaylist();
+    // The load of a new library switched the tick off; a playing song plays on.
+    void StopTimer() { view_.timerRunning = false; }
+
+    // The time display follows "Time View".
+    void ApplyTimeView();
+    // A click on the time: the other view, remembered in the settings. Throws IoError.
+    void ToggleTimeView();
+    // The song's progress bar (x from its left edge, width in pixels).
+    void ProgressPressed(int x, int width);
+    void ProgressMoved(int x, int width);
+    void ProgressReleased(int x, int width);
+
+    void MediaEndOfStream();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // Plays queue entry 0, skipping songs that fail; false when nothing plays in the end.
+    bool PlayFromQueue();
+    bool TryPlay(const TSong& song);
+    // Drops entry 0 and, with the queue dry, picks a song at random.
+    void AdvanceQueue();
+    void PickRandomSong();
+    void StartTimerAndPanel();
+    void GoIdle();
+    std::string PlayingText() const;
+
+    Library& library_;
+    MediaControl& media_;
+    const ErrorLog& log_;
+    Settings& settings_;
+    const SettingsFile& settingsFile_;
+    StatusSink& status_;
+    RandomSource& random_;
+    PlayQueue queue_;
+    Hooks hooks_;
+    TransportView view_;
+    bool barDragging_ = false;
+    // A song was started and not stopped since: its end of stream is expected.
+    bool active_ = false;
+    bool finishing_ = false;
+};
+
+} // namespace zephorn

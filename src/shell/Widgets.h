@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QWidget>
+
+class QToolButton;
+
+namespace zephorn {
+
+// A progress bar that reports the mouse: press, move (with or without a button held) and
+// release, each with x from the bar's left edge and the bar's width.
+class MouseBar : public QProgressBar {
+    Q_OBJECT
+
+public:
+    explicit MouseBar(const QString& name, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void pressed(int x, int width);
+    void moved(int x, int width);
+    void released(int x, int width);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A pair of horizontal arrows; each click reports its step (-1 or +1).
+class UpDownArrows : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit UpDownArrows(const QString& name, QWidget* parent = nullptr);
+    QToolButton* Down() const noexcept { return down_; }
+    QToolButton* Up() const noexcept { return up_; }
+
+Q_SIGNALS:
+    void stepped(int step);
+
+private:
+    QToolButton* down_;
+    QToolButton* up_;
+};
+
+// A label that reports clicks.
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    ClickableLabel(const QString& text, const QString& name, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The pictures of the small buttons, drawn by the program.
+enum class Glyph { Play, Pause, Stop, Skip, Delete, Up, Down };
+QIcon GlyphIcon(Glyph glyph);
+
+} // namespace zephorn

@@ -1,0 +1,262 @@
+#include "core/PlaybackFixture.h"
+#include "shell/Errors.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <gmock/gmock.h>
+
+namespace zephorn {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using State = MediaControl::PlayState;
+
+class PlaybackControllerTest : public testing::PlaybackFixture {};
+
+TEST_F(PlaybackControllerTest, EndOfSongPlaysTheNextThenARandomPick) {
+    AddSongs(4, 2);
+    Queue("Artist 0 - Title 0");
+    Queue("Artist 1 - Title 1");
+    EXPECT_TRUE(controller.View().timerRunning);
+    EXPECT_TRUE(controller.View().timePanelVisible);
+
+    media.FinishCurrent();
+    EXPECT_THAT(QueueTexts(), ElementsAre("Artist 1 - Title 1"));
+    EXPECT_EQ(media.FileName(), songFiles[1]);
+
+    random.script = {2};
+    media.FinishCurrent();
+    const std::string picked = library.LBFilename().Strings(2);
+    EXPECT_THAT(QueueTexts(), ElementsAre(picked));
+    EXPECT_EQ(status.Last(), picked + " has been randomly picked");
+    EXPECT_EQ(library.LBFilename().ItemIndex(), 2);
+    EXPECT_EQ(library.lbArtist().Strings(library.lbArtist().ItemIndex()),
+              library.LBFilename().Objects(2)->Artist());
+    EXPECT_EQ(library.lbTitle().Strings(library.lbTitle().ItemIndex()),
+              library.LBFilename().Objects(2)->Title());
+    EXPECT_EQ(media.State(), State::Playing);
+    EXPECT_EQ(LogLinesContaining("Play "), 3);
+    EXPECT_EQ(LogLinesContaining("Play " + songFiles[0]), 1);
+}
+
+TEST_F(PlaybackControllerTest, RandomPickWithoutHyphenSelectsUnsortedArtists) {
+    const std::string path = dir / "Track01.mp3";
+    testing::WriteSong(path);
+    library.AddSong(path);
+    library.PrepareSongList();
+    controller.SkipClicked();
+    EXPECT_THAT(QueueTexts(), ElementsAre("UnSorted Artists - Track01"));
+    EXPECT_EQ(library.lbArtist().Strings(library.lbArtist().ItemIndex()), "UnSorted Artists");
+}
+
+enum class Breakage { DeletedFromDisk, CannotBePlayed, CannotBeOpened };
+
+class FailingSongTest : public PlaybackControllerTest,
+                        public ::testing::WithParamInterface<Breakage> {};
+
+TEST_P(FailingSongTest, IsLoggedAndSkipped) {
+    AddSongs(3, 3);
+    switch (GetParam()) {
+    case Breakage::DeletedFromDisk:
+        std::remove(songFiles[1].c_str());
+        break;
+    case Breakage::CannotBePlayed:
+        media.FailOn(songFiles[1]);
+        break;
+    case Breakage::CannotBeOpened:
+        media.FailOn(songFiles[1], FakeMedia::FailAt::Open);
+        break;
+    }
+    Queue("Artist 0 - Title 0");
+    Queue("Artist 1 - Title 1");
+    Queue("Artist 2 - Title 2");
+    media.FinishCurrent();
+    EXPECT_THAT(QueueTexts(), ElementsAre("Artist 2 - Title 2"));
+    EXPECT_EQ(media.FileName(), songFiles[2]);
+    EXPECT_EQ(media.State(), State::Playing);
+    EXPECT_EQ(LogLinesContaining("Failed to play Song - " + songFiles[1] +
+                                 " - Possiblly corrupt or missing file - during TSong.Play"),
+              1);
+    EXPECT_EQ(LogLinesContaining("Play " + songFiles[1]), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, FailingSongTest,
+                         ::testing::Values(Breakage::DeletedFromDisk, Breakage::CannotBePlayed,
+                                           Breakage::CannotBeOpened));
+
+TEST_F(PlaybackControllerTest, WhenEverySongFailsPlaybackStopsOnce) {
+    AddSongs(4, 2);
+    for (const std::string& file : songFiles) {
+        std::remove(file.c_str());
+    }
+    controller.SkipClicked();
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_FALSE(controller.View().timerRunning);
+    EXPECT_EQ(LogLinesContaining("Failed to play Song"), 4);
+    EXPECT_EQ(LogLinesContaining("Playback stopped: 4 songs in a row could not be played"), 1);
+    EXPECT_THAT(status.Last(), ::testing::HasSubstr("could not be played"));
+}
+
+TEST_F(PlaybackControllerTest, FailureChainIsBoundedOnABigLibrary) {
+    AddSongs(60, 7);
+    for (const std::string& file : songFiles) {
+        std::remove(file.c_str());
+    }
+    controller.SkipClicked();
+    EXPECT_EQ(LogLinesContaining("Failed to play Song"), PlaybackController::kMaxFailuresInARow);
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+}
+
+TEST_F(PlaybackControllerTest, NoAudioOutputStopsAtOnceWithItsReason) {
+    AddSongs(3);
+    // An audio failure is not a file failure: it is reported once and nothing else is tried.
+    struct Deaf : MediaControl {
+        std::string name;
+        void SetFileName(const std::string& f) override { name = f; }
+        const std::string& FileName() const override { return name; }
+        void Play() override { throw AudioOutputError("No audio output: no device"); }
+        void Pause() override {}
+        void Stop() override {}
+        PlayState State() const override { return PlayState::Stopped; }
+        double CurrentPosition() const override { return -1; }
+        void SetCurrentPosition(double) override {}
+        double Duration() const override { return 0; }
+        void SetVolume(int) override {}
+        void SetMute(bool) override {}
+    } deaf;
+    PlaybackController deafController(library, deaf, log, settings, settingsFile, status, random);
+    library.LBFilename().SetItemIndex(0);
+    deafController.Queue().QueueSelectedSong();
+    EXPECT_EQ(status.Last(), "No audio output: no device");
+    EXPECT_EQ(LogLinesContaining("Failed to play Song"), 1);
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_FALSE(deafController.View().timerRunning);
+}
+
+TEST_F(PlaybackControllerTest, TransportCommandsInEveryState) {
+    AddSongs(3);
+    // Idle: pause and stop do nothing harmful; play picks a random song.
+    controller.PauseClicked();
+    controller.StopClicked();
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    random.script = {1};
+    controller.PlayClicked();
+    EXPECT_EQ(library.LBQueue().Count(), 1);
+    EXPECT_EQ(media.State(), State::Playing);
+
+    controller.Tick();
+    EXPECT_FALSE(controller.View().playVisible);
+    EXPECT_TRUE(controller.View().pauseEnabled && controller.View().stopEnabled &&
+                controller.View().skipEnabled);
+    EXPECT_EQ(controller.View().songStatus, QueueTexts()[0]);
+
+    controller.PauseClicked();
+    EXPECT_EQ(media.State(), State::Paused);
+    controller.Tick();
+    EXPECT_TRUE(controller.View().playVisible);
+    EXPECT_EQ(controller.View().songStatus, "Song Paused: Press Play to resume...");
+    controller.PlayClicked(); // play resumes
+    EXPECT_EQ(media.State(), State::Playing);
+    controller.PauseClicked();
+    controller.PauseClicked(); // pause also resumes
+    EXPECT_EQ(media.State(), State::Playing);
+
+    int blanked = 0;
+    controller.Callbacks().blankSongCount = [&] { ++blanked; };
+    controller.StopClicked();
+    EXPECT_EQ(media.State(), State::Stopped);
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.LBFilename().Count(), 3); // the song list stays
+    EXPECT_EQ(blanked, 1);
+    const TransportView& v = controller.View();
+    EXPECT_FALSE(v.timerRunning || v.pauseEnabled || v.stopEnabled || v.playVisible ||
+                 v.timePanelVisible || v.progressVisible || v.songStatusVisible);
+    EXPECT_TRUE(v.skipEnabled); // skip keeps its state
+
+    random.script = {2};
+    controller.SkipClicked(); // skip after stop starts a random song
+    EXPECT_EQ(media.State(), State::Playing);
+    EXPECT_TRUE(controller.View().timerRunning);
+}
+
+TEST_F(PlaybackControllerTest, LateEndOfStreamAfterStopOrNewPlaylistDoesNothing) {
+    AddSongs(3);
+    Queue("Artist 0 - Title 0");
+    media.FinishCurrentLater();
+    controller.StopClicked();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(media.State(), State::Stopped);
+
+    Queue("Artist 0 - Title 0");
+    library.NewPlaylist();
+    Q_EMIT media.endOfStream(); // even one delivered after the new playlist
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_FALSE(controller.View().skipEnabled);
+}
+
+TEST_F(PlaybackControllerTest, SongListEmptiedWhileAQueuePlays) {
+    AddSongs(3);
+    Queue("Artist 0 - Title 0");
+    Queue("Artist 1 - Title 1");
+    // A load that replaces the library clears the whole queue; the playing song plays on.
+    const std::string empty = dir / "empty.m3u";
+    testing::WriteBytes(empty, "");
+    library.LoadRecentPlaylist(empty);
+    EXPECT_FALSE(controller.View().timerRunning);
+    EXPECT_EQ(media.State(), State::Playing);
+    media.FinishCurrent(); // it ends, and nothing more is picked
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(media.State(), State::Stopped);
+    EXPECT_EQ(LogLinesContaining("Program encountered error in FinishSong Procedure"), 1);
+}
+
+TEST_F(PlaybackControllerTest, TickShowsTimesAndTheBarUnlessHeld) {
+    AddSongs(1);
+    Queue("Artist 0 - Title 0");
+    media.SetDuration(240);
+    media.SetPosition(55);
+    controller.Tick();
+    EXPECT_EQ(controller.View().remaining, "3:05");
+    EXPECT_EQ(controller.View().elapsed, "0:55");
+    EXPECT_EQ(controller.View().progress, 229);
+    EXPECT_TRUE(controller.View().remainingVisible);
+
+    controller.ProgressPressed(50, 100);
+    controller.ProgressMoved(50, 100);
+    EXPECT_EQ(status.Last(), "Seek to: 2:00");
+    media.SetPosition(60);
+    controller.Tick();
+    EXPECT_EQ(controller.View().progress, 500); // held where the mouse put it
+    controller.ProgressReleased(50, 100);
+    EXPECT_THAT(media.Calls(), Contains("Seek:120"));
+    EXPECT_EQ(status.Last(), "Artist 0 - Title 0");
+    controller.ProgressPressed(-30, 100);
+    controller.ProgressReleased(-30, 100); // left of the bar: the start
+    EXPECT_THAT(media.Calls(), Contains("Seek:0"));
+    EXPECT_FALSE(controller.BarDragging());
+
+    media.SetPosition(-1);
+    controller.Tick();
+    EXPECT_EQ(controller.View().remaining, "na");
+    EXPECT_EQ(controller.View().progress, 1);
+}
+
+TEST_F(PlaybackControllerTest, TimeViewTogglesAndIsRemembered) {
+    controller.ApplyTimeView();
+    EXPECT_TRUE(controller.View().remainingVisible);
+    controller.ToggleTimeView();
+    EXPECT_TRUE(controller.View().elapsedVisible);
+    EXPECT_FALSE(controller.View().remainingVisible);
+    EXPECT_EQ(settings.TimeView, TimeDisplay::TimeElapsed);
+    EXPECT_NE(testing::ReadBytes(dir / "zephorn.ini").find("Time View = Time Elapsed"),
+              std::string::npos);
+    controller.ToggleTimeView();
+    EXPECT_EQ(settings.TimeView, TimeDisplay::TimeRemaining);
+}
+
+} // namespace
+} // namespace zephorn
