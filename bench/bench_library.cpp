@@ -1,11 +1,14 @@
 // Load benchmark of the song library.
 //
 // Generates two sets of tagged song files (10,000 and 100,000 songs, each with an M3U playlist),
-// then measures with Google Benchmark:
+// and a third of 10,000 songs all in one folder, then measures with Google Benchmark:
 //   load/N   Library::LoadCommandLinePlaylist on the set's playlist: the playlist read, a song
 //            made for every line, the song list sorted and the artist list filled; no windows.
 //   floor/N  what no load can avoid: for every file of the set, open, fstat, pread of the last
 //            128 bytes, close. No playlist, no song objects.
+//   dirload/N   Library::LoadDirectory on the one folder: the folder listed and sorted, then
+//               the same work as load/N for every file, and the settings file written.
+//   dirfloor/N  the floor over the files of that folder.
 // and, outside Google Benchmark, the heap a load of 100,000 songs keeps per song.
 // At the end it prints the medians, the ratios and each goal with PASS or MISS. It is a
 // measurement, not a test: it exits 0 whether the goals are met or not (1 only when the setup
@@ -18,6 +21,8 @@
 #include "library/Library.h"
 #include "library/ProgressSink.h"
 #include "library/SongNames.h"
+#include "playback/StatusSink.h"
+#include "playback/UnavailableMedia.h"
 #include "shell/Jukebox.h"
 
 #include <QCoreApplication>
@@ -57,8 +62,9 @@ constexpr std::size_t kSubFolders = 8;
 constexpr int kRepetitions = 9;
 
 // The goals.
-constexpr double kLoadToFloorGoal = 1.5;   // load(10k) / floor(10k)
-constexpr double kLargeToSmallGoal = 12.0; // load(100k) / load(10k)
+constexpr double kLoadToFloorGoal = 1.5;    // load(10k) / floor(10k)
+constexpr double kDirLoadToFloorGoal = 1.5; // dirload(10k) / dirfloor(10k)
+constexpr double kLargeToSmallGoal = 12.0;  // load(100k) / load(10k)
 constexpr double kBytesPerSongGoal = 1024.0;
 
 // Written into a set's folder once all its files are there; change it when the generator changes
@@ -115,6 +121,7 @@ void PutField(std::array<char, 128>& tag, std::size_t offset, std::size_t width,
 struct SongSet {
     std::size_t size = 0;
     std::string folder;   // absolute
+    std::string firstSub; // the first sub-folder; with one sub-folder it holds every song
     std::string playlist; // the M3U, absolute paths, CR LF line ends
     std::vector<std::string> paths;
 };
@@ -135,16 +142,18 @@ bool HoldsCompleteSet(const std::string& folder) {
 }
 
 // The set of `size` songs in `folder`: about size/5 artists, distinct ignoring letter case and
-// blanks, each with about five songs spread over the set; files in eight sub-folders.
-SongSet MakeSongSet(const std::string& folder, std::size_t size) {
+// blanks, each with about five songs spread over the set; files in `subFolders` sub-folders.
+SongSet MakeSongSet(const std::string& folder, std::size_t size,
+                    std::size_t subFolders = kSubFolders) {
     SongSet set;
     set.size = size;
     set.folder = folder;
+    set.firstSub = folder + "/d0";
     set.playlist = folder + "/songs.m3u";
     const bool write = !HoldsCompleteSet(folder);
     if (write) {
         fs::remove(folder + "/complete");
-        for (std::size_t d = 0; d < kSubFolders; ++d) {
+        for (std::size_t d = 0; d < subFolders; ++d) {
             fs::create_directories(folder + "/d" + std::to_string(d));
         }
     }
@@ -172,7 +181,7 @@ SongSet MakeSongSet(const std::string& folder, std::size_t size) {
     std::string m3u;
     set.paths.reserve(size);
     std::string bytes;
-    const std::size_t perFolder = (size + kSubFolders - 1) / kSubFolders;
+    const std::size_t perFolder = (size + subFolders - 1) / subFolders;
     for (std::size_t i = 0; i < size; ++i) {
         const std::string& artist = artists[artistOf[i]];
         const std::string title = RandomName(rng);
@@ -274,12 +283,20 @@ std::uint64_t ReadEveryTag(const std::vector<std::string>& paths) {
     return sum;
 }
 
+class NoStatus final : public zephorn::StatusSink {
+public:
+    void ShowStatusMessage(std::string_view) override {}
+};
+
 // A fresh jukebox per load: songs of earlier loads stay in the song table for the whole run,
-// so reusing one would make every load add to the memory of the last.
+// so reusing one would make every load add to the memory of the last. No player: nothing plays.
 std::unique_ptr<zephorn::Jukebox> MakeJukebox(const std::string& programFolder,
                                               zephorn::ProgressSink& progress) {
-    auto box = std::make_unique<zephorn::Jukebox>(zephorn::ProgramFiles::In(programFolder + "/"),
-                                                  "", progress);
+    static zephorn::UnavailableMedia media("no player in the benchmark");
+    static NoStatus status;
+    auto box =
+        std::make_unique<zephorn::Jukebox>(zephorn::ProgramFiles::In(programFolder + "/"), "",
+                                           zephorn::JukeboxPorts{media, progress, status});
     box->Options().loadDefaults();
     return box;
 }
@@ -299,6 +316,26 @@ void BenchLoad(benchmark::State& state, const SongSet& set, const std::string& p
         state.SetIterationTime(Seconds(stop - start));
         loaded = box->Songs().LBBackup().Count();
         box.reset(); // the songs are freed outside the measured time
+    }
+    if (static_cast<std::size_t>(loaded) != set.size) {
+        state.SkipWithError("the load did not take every song");
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.size));
+}
+
+// The songs of one folder: `set` made with a single sub-folder.
+void BenchLoadDirectory(benchmark::State& state, const SongSet& set,
+                        const std::string& programFolder) {
+    zephorn::NoProgress progress;
+    int loaded = 0;
+    for (auto _ : state) {
+        auto box = MakeJukebox(programFolder, progress);
+        const auto start = Clock::now();
+        box->Songs().LoadDirectory(set.firstSub);
+        const auto stop = Clock::now();
+        state.SetIterationTime(Seconds(stop - start));
+        loaded = box->Songs().LBBackup().Count();
+        box.reset();
     }
     if (static_cast<std::size_t>(loaded) != set.size) {
         state.SkipWithError("the load did not take every song");
@@ -431,7 +468,7 @@ void PrintGoal(const char* label, double value, bool known, double goal, const c
 }
 
 int Run(int argc, char** argv) {
-    // The repetitions of the four benchmarks run in a random interleaved order by default, so
+    // The repetitions of the six benchmarks run in a random interleaved order by default, so
     // that a slow spell of the machine spreads over all of them instead of skewing the ratios.
     // A --benchmark_enable_random_interleaving on the command line comes later and wins.
     std::string interleave = "--benchmark_enable_random_interleaving=true";
@@ -454,12 +491,14 @@ int Run(int argc, char** argv) {
     const auto madeAt = Clock::now();
     const SongSet small = MakeSongSet(root.Path() + "/s10k", kSmallSet);
     const SongSet large = MakeSongSet(root.Path() + "/s100k", kLargeSet);
+    const SongSet flat = MakeSongSet(root.Path() + "/f10k", kSmallSet, 1);
     std::printf("Sets ready in %.1f s\n", Seconds(Clock::now() - madeAt));
 
     // One untimed pass over each set, so that every measured pass finds the files (and their
     // folder entries) in the page cache.
     benchmark::DoNotOptimize(ReadEveryTag(small.paths));
     benchmark::DoNotOptimize(ReadEveryTag(large.paths));
+    benchmark::DoNotOptimize(ReadEveryTag(flat.paths));
 
     // The memory figure, from a jukebox that has loaded nothing before; it also warms the load.
     const MemoryFigures memory = MeasureMemory(large, programFolder);
@@ -488,6 +527,15 @@ int Run(int argc, char** argv) {
                       [set](benchmark::State& state) { BenchFloor(state, *set); }),
                   iterations);
     }
+    configure(benchmark::RegisterBenchmark(Name("dirload", flat.size).c_str(),
+                                           [&flat, &programFolder](benchmark::State& state) {
+                                               BenchLoadDirectory(state, flat, programFolder);
+                                           }),
+              5);
+    configure(
+        benchmark::RegisterBenchmark(Name("dirfloor", flat.size).c_str(),
+                                     [&flat](benchmark::State& state) { BenchFloor(state, flat); }),
+        5);
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -497,6 +545,8 @@ int Run(int argc, char** argv) {
     const auto floorSmall = reporter.Get(Name("floor", kSmallSet));
     const auto loadLarge = reporter.Get(Name("load", kLargeSet));
     const auto floorLarge = reporter.Get(Name("floor", kLargeSet));
+    const auto dirLoad = reporter.Get(Name("dirload", kSmallSet));
+    const auto dirFloor = reporter.Get(Name("dirfloor", kSmallSet));
 
     std::printf("\nLibrary load, medians of %d repetitions (wall time, warm page cache)\n",
                 kRepetitions);
@@ -504,6 +554,8 @@ int Run(int argc, char** argv) {
     PrintTime("floor  10,000 files", floorSmall);
     PrintTime("load  100,000 songs", loadLarge);
     PrintTime("floor 100,000 files", floorLarge);
+    PrintTime("dirload 10,000 songs", dirLoad);
+    PrintTime("dirfloor 10,000 files", dirFloor);
     if (floorLarge.medianMs > 0 && loadLarge.medianMs > 0) {
         std::printf("  %-24s %10.2f   (for information)\n", "load/floor at 100,000",
                     loadLarge.medianMs / floorLarge.medianMs);
@@ -525,6 +577,9 @@ int Run(int argc, char** argv) {
     PrintGoal("load 100,000 / 10,000", scaleKnown ? loadLarge.medianMs / loadSmall.medianMs : 0,
               scaleKnown, kLargeToSmallGoal, "x");
     PrintGoal("heap per song", memory.bytesPerSong, true, kBytesPerSongGoal, "bytes");
+    const bool dirKnown = dirLoad.medianMs > 0 && dirFloor.medianMs > 0;
+    PrintGoal("dirload/dirfloor 10,000", dirKnown ? dirLoad.medianMs / dirFloor.medianMs : 0,
+              dirKnown, kDirLoadToFloorGoal, "x");
     return 0;
 }
 

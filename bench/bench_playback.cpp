@@ -20,7 +20,8 @@
 //   output start   playbackRestarted -> first sample
 // silence = end reported + switch + output start.
 //
-// Usage: bench_playback [--transitions N] [--seconds S] [--demo FOLDER]
+// Usage: bench_playback [--transitions N] [--seconds S] [--demo FOLDER] [--default-output]
+// (--default-output plays on the system's sound device instead of the null output).
 // It is a measurement, not a test: it exits 0 whether the goal is met or not (1 only when it
 // could not measure).
 
@@ -303,6 +304,7 @@ int main(int argc, char** argv) {
     int transitions = kDefaultTransitions;
     double seconds = kDefaultSongSeconds;
     QString demo = QStringLiteral(ZEPHORN_DEMO_DIR);
+    auto output = MpvMedia::AudioOutput::Null;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--transitions" && i + 1 < argc) {
@@ -311,8 +313,11 @@ int main(int argc, char** argv) {
             seconds = std::max(0.1, std::atof(argv[++i]));
         } else if (arg == "--demo" && i + 1 < argc) {
             demo = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--default-output") {
+            output = MpvMedia::AudioOutput::Default;
         } else {
-            std::fprintf(stderr, "Usage: bench_playback [--transitions N] [--seconds S] [--demo FOLDER]\n");
+            std::fprintf(stderr, "Usage: bench_playback [--transitions N] [--seconds S] [--demo FOLDER] "
+                                 "[--default-output]\n");
             return 1;
         }
     }
@@ -326,10 +331,13 @@ int main(int argc, char** argv) {
         const auto [shortest, longest] = std::minmax_element(
             songs.begin(), songs.end(), [](const Song& a, const Song& b) { return a.seconds < b.seconds; });
 
-        MpvMedia media(MpvMedia::AudioOutput::Null);
-        std::printf("Silence between songs: %zu songs of %.2f-%.2f s cut from the demo songs, mpv "
-                    "null audio output, %d transitions per series\n\n",
-                    songs.size(), shortest->seconds, longest->seconds, transitions);
+        MpvMedia media(output);
+        std::printf("Silence between songs: %zu songs of %.2f-%.2f s cut from the demo songs, %s, "
+                    "%d transitions per series\n\n",
+                    songs.size(), shortest->seconds, longest->seconds,
+                    output == MpvMedia::AudioOutput::Null ? "mpv null audio output"
+                                                          : "the system's default audio output",
+                    transitions);
 
         // The next song is known while the song before plays (the play queue).
         std::size_t queued = 0;

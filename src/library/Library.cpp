@@ -1,11 +1,13 @@
 #include "library/Library.h"
 
+#include "library/FolderSongs.h"
 #include "library/Playlist.h"
 #include "library/ProgressSink.h"
 #include "library/SongNames.h"
 #include "library/TagBlock.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "shell/Errors.h"
 #include "shell/FileIo.h"
 
 #include <unordered_set>
@@ -149,6 +151,51 @@ void Library::LoadCommandLinePlaylist(const std::string& path) {
 
 void Library::LoadRecentPlaylist(const std::string& path) {
     RunLoad(QueueRule::ClearAll, [&] { LoadPlaylistFile(path, true); });
+}
+
+void Library::AddSongsInBulk(const std::vector<std::string>& paths) {
+    {
+        const SongList::BulkAdd bulkSongs(lbFilename_);
+        const SongList::BulkAdd bulkBackup(lbBackup_);
+        const SongList::BulkAdd bulkGenres(lbAllGenres_);
+        for (const std::string& path : paths) {
+            AddSong(path);
+        }
+    }
+    PrepareSongList();
+}
+
+void Library::AddFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        return;
+    }
+    progress_.ShowProgress("Loading Files...", static_cast<int>(paths.size()) + 1);
+    try {
+        AddSongsInBulk(paths);
+    } catch (...) {
+        progress_.HideProgress();
+        throw;
+    }
+    progress_.HideProgress();
+}
+
+void Library::LoadDirectory(const std::string& folder) {
+    const std::vector<std::string> names = ListSongFiles(folder);
+    if (const auto refusal = CheckFolderHasSongs(names)) {
+        throw Error(std::string(*refusal));
+    }
+    settings_.LastMP3FileDirectoryUsed = folder;
+    settingsFile_.writeToFile(settings_);
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const std::string& name : names) {
+        paths.push_back(SongPathIn(folder, name));
+    }
+    RunLoad(QueueRule::ClearAll, [&] {
+        progress_.ShowProgress("Loading Directory...", static_cast<int>(names.size()) + 1);
+        songs_.StartOver();
+        AddSongsInBulk(paths);
+    });
 }
 
 void Library::PrepareSongList() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zephorn {
 
@@ -50,6 +51,20 @@ public:
     void LoadCommandLinePlaylist(const std::string& path);
     void LoadRecentPlaylist(const std::string& path); // completes relative lines
 
+    // Adds the song files at `paths`, in their order, to the library as it is: nothing is
+    // cleared, the queue and the settings stay, the song count goes on from where it stands.
+    // No paths: nothing happens. A file that exists but cannot be read stops the adding there
+    // with IoError; the songs added before it stay. The progress window is hidden at the end.
+    void AddFiles(const std::vector<std::string>& paths);
+    // Replaces the library with the song files of `folder` (ListSongFiles: by name, sub-folders
+    // not entered) and remembers the folder as "Last MP3 File Directory Used", writing the
+    // settings file. Stops the playback timer and clears the whole queue; what plays plays on.
+    // Before anything changes it throws IoError when the folder cannot be listed, and Error
+    // "No songs to add in this directory" when its file list is empty; when the settings file
+    // cannot be written it throws IoError with the library untouched. A song file that cannot
+    // be read stops the load there with IoError; the songs added before it stay.
+    void LoadDirectory(const std::string& folder);
+
     // Drops repeated entries of the song list and fills the artist list.
     void PrepareSongList();
     void RemoveAdjacentDuplicates() { lbFilename_.RemoveAdjacentDuplicates(); }
@@ -74,6 +89,8 @@ private:
     void EmptyLibrary(QueueRule rule);
     void LoadPlaylistFile(const std::string& path, bool completeRelativeLines);
     void RunLoad(QueueRule rule, const std::function<void()>& load);
+    // AddSong for every path, the lists filled in bulk, then PrepareSongList.
+    void AddSongsInBulk(const std::vector<std::string>& paths);
 
     Settings& settings_;
     const SettingsFile& settingsFile_;

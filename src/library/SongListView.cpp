@@ -14,6 +14,7 @@ SongListView::SongListView(SongList& list, const QString& name, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setLayoutMode(QListView::Batched);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long names are cut, as in a list box
     connect(&list_, &SongList::itemIndexChanged, this, &SongListView::ShowItemIndex);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) {
         AdoptViewSelection();

@@ -117,7 +117,7 @@ MpvMedia::MpvMedia(AudioOutput output, QObject* parent) : MediaControl(parent) {
     std::setlocale(LC_NUMERIC, "C");
     handle_.reset(mpv_create());
     if (!handle_) {
-        throw Error("Cannot start the player (libmpv could not be created)");
+        throw AudioOutputError("Cannot start the player (libmpv could not be created)");
     }
     mpv_handle* handle = handle_.get();
     const auto set = [handle](const Option& option) {
@@ -125,20 +125,20 @@ MpvMedia::MpvMedia(AudioOutput output, QObject* parent) : MediaControl(parent) {
     };
     for (const Option& option : kOptions) {
         if (const int error = set(option); error < 0) {
-            throw Error(std::string("Cannot start the player: option ") + option.name + ": " +
-                        MpvErrorText(error));
+            throw AudioOutputError(std::string("Cannot start the player: option ") +
+                                   option.name + ": " + MpvErrorText(error));
         }
     }
     if (output == AudioOutput::Null) {
         if (const int error = set({"ao", "null"}); error < 0) {
-            throw Error("Cannot start the player: option ao: " + MpvErrorText(error));
+            throw AudioOutputError("Cannot start the player: option ao: " + MpvErrorText(error));
         }
     }
     for (const Option& option : kOptionalOptions) {
         set(option);
     }
     if (const int error = mpv_initialize(handle); error < 0) {
-        throw Error("Cannot start the player: " + MpvErrorText(error));
+        throw AudioOutputError("Cannot start the player: " + MpvErrorText(error));
     }
     mpv_set_wakeup_callback(handle, &MpvMedia::OnWakeup, this);
 }
@@ -285,8 +285,8 @@ void MpvMedia::WaitForStart(const std::string& path) {
     };
     const auto failEnded = [&] {
         if (start.endError == MPV_ERROR_AO_INIT_FAILED) {
-            fail(Error("No audio output: the audio device could not be opened (" +
-                       MpvErrorText(start.endError) + ")"));
+            fail(AudioOutputError("No audio output: the audio device could not be opened (" +
+                                  MpvErrorText(start.endError) + ")"));
         }
         if (start.endReason == MPV_END_FILE_REASON_REDIRECT) {
             fail(IoError("Cannot play file " + path + ": it is a playlist, not a song"));
@@ -308,7 +308,7 @@ void MpvMedia::WaitForStart(const std::string& path) {
         if (waitFor([&] { return start.ended; })) {
             failEnded();
         }
-        fail(Error("No audio output: the audio device did not open"));
+        fail(AudioOutputError("No audio output: the audio device did not open"));
     }
     state_ = PlayState::Playing;
 }

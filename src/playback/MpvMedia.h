@@ -31,7 +31,9 @@ double MpvVolumeFromHundredthsOfDecibel(int hundredthsOfDecibel);
 //   audio, a playlist, a file without an audio track and a missing audio device all throw there,
 //   so the caller hears about them at once instead of seeing the song end unplayed.
 // - endOfStream is emitted once for the file Play() last started, when it played to its end.
-//   Ends of files that were replaced or stopped are not reported.
+//   Ends of files that were replaced or stopped are not reported, nor is a file that breaks
+//   off with an error after it started (the state goes to Stopped): reporting it as an end
+//   could skip through a whole playlist unheard when the device fails every time.
 //
 // mpv needs the C numeric locale; the constructor sets LC_NUMERIC to "C" for the process
 // (QCoreApplication sets it from the environment).
@@ -44,7 +46,7 @@ public:
         Null,    // no sound: mpv's "null" output, which plays in real time (headless runs, tests)
     };
 
-    // Throws zephorn::Error when the player cannot be created.
+    // Throws AudioOutputError when the player cannot be created.
     explicit MpvMedia(AudioOutput output, QObject* parent = nullptr);
     ~MpvMedia() override;
     MpvMedia(const MpvMedia&) = delete;
@@ -56,7 +58,8 @@ public:
     const std::string& FileName() const override { return fileName_; }
     // Resumes after a pause; otherwise plays the remembered file from its start and returns
     // once its audio has started. Throws IoError("Cannot play file ...: reason") for a file
-    // that cannot be played and Error("No audio output: ...") when no audio device opens.
+    // that cannot be played and AudioOutputError("No audio output: ...") when no audio device
+    // opens.
     void Play() override;
     void Pause() override;
     void Stop() override;

@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 
+#include "library/AddDirForm.h"
+#include "library/RemoveSong.h"
 #include "library/SongListView.h"
 #include "playback/MediaControl.h"
 #include "shell/ErrorReport.h"
@@ -16,6 +18,8 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -62,6 +66,13 @@ FileDialogs FileDialogs::Standard() {
         }
         return dialog.selectedFiles().first();
     };
+    dialogs.addFiles = [](QWidget* parent) {
+        QFileDialog dialog(
+            parent, QStringLiteral("Open mp3 File(s) - Please select the File(s) you wish to open"),
+            QString(), QStringLiteral("mp3 Music Files (*.mp3 *.MP3)"));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    };
     return dialogs;
 }
 
@@ -74,6 +85,8 @@ TMainForm::TMainForm(ProgramFiles files, std::string commandLinePlaylist, MediaC
     BuildControls();
     BuildMenu();
     ConnectHandlers();
+    ConnectSearch();
+    ConnectHover();
     FormCreate();
 }
 
@@ -102,6 +115,11 @@ void TMainForm::ConnectHandlers() {
             [this, &songs] { Guarded(this, [&] { songs.SongListClicked(); }); });
     connect(LBFilename_, &SongListView::entryDoubleClicked, this,
             [this, &queue] { Command([&] { queue.QueueSelectedSong(); }); });
+    connect(LBFilename_, &SongListView::keyPressed, this, [this, &songs](int key) {
+        if (key == Qt::Key_Delete && jukebox_.Options().AllowPlaylistDeleting) {
+            Guarded(this, [&] { RemoveSelectedSong(songs, jukebox_.Log(), *this); });
+        }
+    });
     connect(lbArtist_, &SongListView::entryClicked, this,
             [this, &songs] { Guarded(this, [&] { songs.ShowArtistTitles(); }); });
     connect(lbTitle_, &SongListView::entryClicked, this,
@@ -150,8 +168,11 @@ void TMainForm::ConnectHandlers() {
     connect(&playback, &PlaybackController::changed, this, &TMainForm::RenderTransport);
     playback.Callbacks().blankSongCount = [this] { lblAvailSongs_->clear(); };
     playback.Callbacks().endOfStreamWindows = [this] {
-        if (!progress_.isVisible()) {
-            progress_.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        for (QWidget* window :
+             {static_cast<QWidget*>(&progress_), static_cast<QWidget*>(addDirForm_)}) {
+            if (!window->isVisible()) {
+                window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            }
         }
     };
     connect(timer1_, &QTimer::timeout, this,
@@ -159,8 +180,10 @@ void TMainForm::ConnectHandlers() {
     connect(Timer4_, &QTimer::timeout, this, &TMainForm::RenderQueueCommands);
 
     for (ClickableLabel* label : {lblTimeRem_, lblTimeElapsed_}) {
-        connect(label, &ClickableLabel::clicked, this,
-                [this, &playback] { Command([&] { playback.ToggleTimeView(); }); });
+        connect(label, &ClickableLabel::clicked, this, [this, &playback] {
+            Command([&] { playback.ToggleTimeView(); });
+            PlaceControls();
+        });
     }
     connect(PosProgBar_, &MouseBar::pressed, this,
             [this, &playback](int x, int w) { Command([&] { playback.ProgressPressed(x, w); }); });
@@ -186,9 +209,51 @@ void TMainForm::ConnectHandlers() {
     });
 
     connect(mNewPlaylist_, &QAction::triggered, this, &TMainForm::mNewPlaylistClick);
+    connect(mAddFiles_, &QAction::triggered, this, &TMainForm::btnOpenFileClick);
+    connect(btnOpenFile_, &QPushButton::clicked, this, &TMainForm::btnOpenFileClick);
+    connect(mOpenDirectory_, &QAction::triggered, this, &TMainForm::btnAddDirClick);
+    connect(btnAddDir_, &QPushButton::clicked, this, &TMainForm::btnAddDirClick);
+    connect(btnOpenPlaylist_, &QPushButton::clicked, this, &TMainForm::btnOpenPlaylistClick);
+    connect(btnSavePlaylist_, &QPushButton::clicked, this, &TMainForm::btnSavePlaylistClick);
+    addDirForm_ = new TAddDirForm(jukebox_.Options(), this);
+    connect(addDirForm_, &TAddDirForm::folderChosen, this, [this] {
+        Command([this] { jukebox_.Songs().LoadDirectory(addDirForm_->ChosenFolder()); });
+        RenderQueueCommands();
+    });
     connect(mOpenPlaylist_, &QAction::triggered, this, &TMainForm::btnOpenPlaylistClick);
     connect(mSavePlaylist_, &QAction::triggered, this, &TMainForm::btnSavePlaylistClick);
     connect(mExit_, &QAction::triggered, this, &TMainForm::close);
+}
+
+void TMainForm::ConnectSearch() {
+    SongSearch& search = *search_;
+    // After every search handler the box and the list show what the search holds.
+    const auto show = [this] {
+        const QString text = QString::fromStdString(search_->Text());
+        if (edSearch_->text() != text) {
+            edSearch_->setText(text);
+        }
+        LBSearch_->setEnabled(search_->ResultsEnabled());
+    };
+    const auto handle = [this, show](const std::function<void()>& body) {
+        Command(body);
+        show();
+    };
+    connect(edSearch_, &QLineEdit::textChanged, this, [&search, handle](const QString& text) {
+        handle([&] { search.TextChanged(text.toStdString()); });
+    });
+    connect(Timer2_, &QTimer::timeout, this,
+            [&search, handle] { handle([&] { search.SearchTimerFired(); }); });
+    connect(Timer3_, &QTimer::timeout, this,
+            [&search, handle] { handle([&] { search.ClearTimerFired(); }); });
+    connect(LBSearch_, &SongListView::entryClicked, this,
+            [&search, handle] { handle([&] { search.ResultClicked(); }); });
+    connect(LBSearch_, &SongListView::entryDoubleClicked, this,
+            [&search, handle] { handle([&] { search.ResultDoubleClicked(); }); });
+    connect(bbtnClear_, &QPushButton::clicked, this, [this, &search, handle] {
+        handle([&] { search.ClearClicked(); });
+        edSearch_->setFocus();
+    });
 }
 
 void TMainForm::FormCreate() {
@@ -199,12 +264,18 @@ void TMainForm::FormCreate() {
     Guarded(this, [this] { jukebox_.Volume().Start(); });
     RenderVolume();
     Timer4_->start();
+    TimerScroll_->start();
+    search_->Start();
 }
 
 bool TMainForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         FormActivate();
-    } else if (event->type() == QEvent::Show && jukebox_.PlaylistArgument().Given()) {
+    } else if (event->type() == QEvent::Show && !sized_) {
+        sized_ = true;
+        FitToDesignSize();
+    }
+    if (event->type() == QEvent::Show && jukebox_.PlaylistArgument().Given()) {
         // Some window managers never activate a new window; loading then waits for nothing.
         QTimer::singleShot(0, this, &TMainForm::FormActivate);
     }
@@ -223,6 +294,14 @@ void TMainForm::FormActivate() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        // A move that a control ignored reaches the background too: only a move over no
+        // control is the background's.
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (watched != centralWidget() || !centralWidget()->childAt(move->position().toPoint())) {
+            MouseMovedOver(watched);
+        }
+    }
     if (watched == LBQueue_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         PlayQueue& queue = jukebox_.Queue();
@@ -246,6 +325,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     PlaceControls();
+    if (!laidOut_) {
+        laidOut_ = true;
+        PlaceControls(); // the first pass sized the queue; the logo now fits it
+    }
 }
 
 void TMainForm::ApplySettings() {
@@ -278,7 +361,9 @@ void TMainForm::RenderTransport() {
         lblSongStatus_->setFixedWidth(std::max(50, width() - lblSongStatus_->x() - 16));
         lblSongStatus_->adjustSize();
     }
-    lblSongStatus_->setVisible(v.songStatusVisible && !status.isEmpty());
+    // The now-playing line gives way to the search when it would reach into it.
+    lblSongStatus_->setVisible(v.songStatusVisible && !status.isEmpty() &&
+                               lblSongStatus_->geometry().bottom() < lblSearchInfo_->y());
 
     panTimeRem_->setVisible(v.timePanelVisible);
     lblTimeRemaining_->setText(v.elapsedView ? QStringLiteral("Time Elapsed:")
@@ -296,9 +381,11 @@ void TMainForm::RenderQueueCommands() {
     const QueueCommands& c = jukebox_.Queue().Refresh();
     if (c.songCount) {
         lblAvailSongs_->setText(QString::number(*c.songCount));
+        lblAvailSongs_->adjustSize();
     }
     if (c.queueCount) {
         lblQueueSize_->setText(QString::number(*c.queueCount));
+        lblQueueSize_->adjustSize(); // the counts size themselves to their text
     }
     bbtnDelete_->setEnabled(c.deleteEnabled);
     mRemoveSong_->setEnabled(c.deleteEnabled);
@@ -352,6 +439,26 @@ void TMainForm::mNewPlaylistClick() {
     lblAvailSongs_->clear();
 }
 
+void TMainForm::btnOpenFileClick() {
+    const QStringList chosen = dialogs_.addFiles(this);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(chosen.size()));
+    for (const QString& path : chosen) {
+        paths.push_back(PathBytes(path));
+    }
+    Command([&] { jukebox_.Songs().AddFiles(paths); });
+    RenderQueueCommands();
+}
+
+void TMainForm::btnAddDirClick() {
+    addDirForm_->show();
+    addDirForm_->raise();
+    addDirForm_->activateWindow();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
     ExitProgram();
     event->accept();
@@ -365,8 +472,9 @@ void TMainForm::ExitProgram() {
     // An unwritable recent playlist is reported, but the host still gets to leave.
     Guarded(this, [this] { jukebox_.SaveRecentPlaylist(); });
     Guarded(this, [this] { jukebox_.Volume().Exit(); });
-    timer1_->stop();
-    Timer4_->stop();
+    for (QTimer* timer : findChildren<QTimer*>()) {
+        timer->stop();
+    }
     progress_.hide();
     QCoreApplication::exit(0);
 }

@@ -2,13 +2,20 @@
 
 #include "library/ProgressForm.h"
 #include "playback/StatusSink.h"
+#include "search/SearchTimer.h"
+#include "search/SongSearch.h"
 #include "shell/Jukebox.h"
+#include "shell/RolloverHelp.h"
+#include "shell/ScrollingTitles.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
+class QLineEdit;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -21,6 +28,7 @@ class LogoArea;
 class MediaControl;
 class MouseBar;
 class SongListView;
+class TAddDirForm;
 class UpDownArrows;
 
 // The file dialogs the main window asks; tests put their own answers in.
@@ -29,6 +37,8 @@ struct FileDialogs {
     std::function<std::optional<QString>(QWidget* parent, const QString& preset)> openPlaylist;
     // Where to save the playlist; nothing when cancelled.
     std::function<std::optional<QString>(QWidget* parent)> savePlaylist;
+    // Song files to add; nothing (or none) when cancelled.
+    std::function<QStringList(QWidget* parent)> addFiles;
 
     static FileDialogs Standard();
 };
@@ -47,9 +57,14 @@ public:
     Jukebox& Core() noexcept { return jukebox_; }
     TProgressForm& Progress() noexcept { return progress_; }
     LogoArea& Logo() noexcept { return *logo_; }
+    TAddDirForm& AddDirDialog() noexcept { return *addDirForm_; }
+    SongSearch& Search() noexcept { return *search_; }
     void SetFileDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
 
     static constexpr const char* kCaption = "Zephorn 3.0";
+
+    // The text of the taskbar entry (the application title), kept whether or not it shows.
+    const QString& ApplicationTitle() const noexcept { return titles_.Title(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -66,10 +81,22 @@ private:
     void BuildQueue(QWidget* central);
     void BuildTransport(QWidget* central);
     void BuildVolume(QWidget* central);
+    void BuildSearch(QWidget* central);
+    void BuildToolBar();
     void BuildMenu();
     void PlaceControls();
+    void FitToDesignSize();
 
     void ConnectHandlers();
+    void ConnectSearch();
+    // Rollover help and scrolling titles (MainFormHelp.cpp).
+    void BuildHelp(QWidget* central);
+    void ConnectHover();
+    void MouseMovedOver(QObject* control);
+    void UpdateRolloverHelp(const QString& text);
+    void PlaceHelp();
+    void TimerScrollTimer();
+    void SetCaptionColour(QPushButton* button, bool highlighted);
     void FormCreate();
     void FormActivate();
 
@@ -83,6 +110,8 @@ private:
     void btnOpenPlaylistClick();
     void btnSavePlaylistClick();
     void mNewPlaylistClick();
+    void btnOpenFileClick();
+    void btnAddDirClick();
     void ExitProgram();
     // Runs a command of the core, then draws what changed.
     void Command(const std::function<void()>& body);
@@ -91,9 +120,30 @@ private:
     Jukebox jukebox_;
     FileDialogs dialogs_;
     bool exiting_ = false;
+    bool laidOut_ = false;
+    bool sized_ = false;
+    int queueHeight_ = 105; // LBQueue's height as the last layout pass left it
 
-    QTimer* timer1_ = nullptr; // playback tick
-    QTimer* Timer4_ = nullptr; // queue commands and counts
+    QTimer* timer1_ = nullptr;      // playback tick
+    QTimer* Timer4_ = nullptr;      // queue commands and counts
+    QTimer* TimerScroll_ = nullptr; // the marquee in the titles
+    QTimer* Timer2_ = nullptr;      // runs the search
+    QTimer* Timer3_ = nullptr;      // clears the search
+    QTimer* timerLight_ = nullptr;  // puts the lit bulb out
+
+    std::unique_ptr<QtSearchTimer> searchTimer_;
+    std::unique_ptr<QtSearchTimer> clearTimer_;
+    std::unique_ptr<SongSearch> search_;
+    RolloverHelp help_;
+    ScrollingTitles titles_;
+    // Mouse-move handlers: the control's help sentence (none: help is not called) and the
+    // buttons whose caption it lights or returns to normal.
+    struct Hover {
+        std::optional<QString> sentence;
+        QList<QPushButton*> highlight;
+        QList<QPushButton*> normal;
+    };
+    QHash<QObject*, Hover> hover_;
 
     SongListView* LBFilename_ = nullptr;
     SongListView* lbArtist_ = nullptr;
@@ -125,6 +175,20 @@ private:
     MouseBar* pbVolume_ = nullptr;
     UpDownArrows* udVolume_ = nullptr;
     LogoArea* logo_ = nullptr;
+    TAddDirForm* addDirForm_ = nullptr;
+    SongListView* LBSearch_ = nullptr;
+    QLineEdit* edSearch_ = nullptr;
+    QLabel* lblSearch_ = nullptr;
+    QLabel* lblSearchInfo_ = nullptr;
+    QPushButton* bbtnClear_ = nullptr;
+    QPushButton* bbtnOptions_ = nullptr;
+    QPushButton* btnOpenPlaylist_ = nullptr;
+    QPushButton* btnSavePlaylist_ = nullptr;
+    QPushButton* btnOpenFile_ = nullptr;
+    QPushButton* btnAddDir_ = nullptr;
+    QLabel* lblHelp_ = nullptr;
+    QLabel* imLight_ = nullptr;
+    QLabel* imBright_ = nullptr;
 
     QAction* mNewPlaylist_ = nullptr;
     QAction* mOpenPlaylist_ = nullptr;
@@ -138,6 +202,8 @@ private:
     QAction* mRemoveSong_ = nullptr;
     QAction* mMoveUp_ = nullptr;
     QAction* mMoveDown_ = nullptr;
+    QAction* mOpenDirectory_ = nullptr;
+    QAction* mAddFiles_ = nullptr;
 };
 
 } // namespace zephorn

@@ -1,5 +1,6 @@
 // The main window's controls: their names, texts, hints and start states, and where they go.
 #include "library/SongListView.h"
+#include "shell/Layout.h"
 #include "shell/LogoArea.h"
 #include "shell/MainForm.h"
 #include "shell/Widgets.h"
@@ -7,9 +8,11 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 
 namespace zephorn {
 
@@ -52,9 +55,15 @@ void TMainForm::BuildControls() {
     BuildQueue(central);
     BuildTransport(central);
     BuildVolume(central);
+    BuildSearch(central);
     logo_ = new LogoArea(central);
+    BuildHelp(central);
+    BuildToolBar();
 
-    bbtnExit_ = MakeButton("Exit", "bbtnExit", "Exits Zephorn...", central);
+    bbtnOptions_ = MakeButton("Options", "bbtnOptions",
+                              "Change settings and Preferences for Zephorn...", central);
+    bbtnOptions_->setEnabled(false); // the options dialog is not there yet
+    bbtnExit_ = MakeButton("Exit", "bbtnExit", "Quit Zephorn...", central);
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("timer1"));
@@ -63,8 +72,66 @@ void TMainForm::BuildControls() {
     Timer4_->setObjectName(QStringLiteral("Timer4"));
     Timer4_->setInterval(200);
 
-    resize(642, 463);
-    setMinimumSize(500, 400);
+    // The design's sizes are outer sizes; FitToDesignSize makes the client area match them.
+    const ControlSize start = ClientSizeOfOuter(kStartSize);
+    resize(start.width, start.height + 60);
+}
+
+void TMainForm::FitToDesignSize() {
+    // What the menu bar and the tool bar take; known only once the window is laid out.
+    const QSize chrome = size() - centralWidget()->size();
+    const ControlSize start = ClientSizeOfOuter(kStartSize);
+    const ControlSize least = ClientSizeOfOuter(kMinimumSize);
+    setMinimumSize(least.width + chrome.width(), least.height + chrome.height());
+    resize(start.width + chrome.width(), start.height + chrome.height());
+}
+
+void TMainForm::BuildSearch(QWidget* central) {
+    lblSearchInfo_ =
+        MakeLabel("Type in a song or artist to search for...", "lblSearchInfo", central);
+    lblSearchInfo_->setToolTip(
+        QStringLiteral("Enter the word you are searching for in the box below..."));
+    lblSearch_ = MakeLabel("Search For: ", "lblSearch", central);
+    lblSearch_->setToolTip(QStringLiteral("Zephorn can search for artist names or song names. "
+                                          "They do not have to be whole words..."));
+    edSearch_ = new QLineEdit(central);
+    edSearch_->setObjectName(QStringLiteral("edSearch"));
+    edSearch_->setToolTip(
+        QStringLiteral("Type in the name of an artist or name of a song to let zephorn search..."));
+    bbtnClear_ = MakeButton("Clear", "bbtnClear", "Clears the current search...", central);
+
+    Timer2_ = new QTimer(this);
+    Timer2_->setObjectName(QStringLiteral("Timer2"));
+    Timer2_->setInterval(SongSearch::kSearchDelayMs);
+    Timer3_ = new QTimer(this);
+    Timer3_->setObjectName(QStringLiteral("Timer3"));
+    Timer3_->setInterval(SongSearch::kClearDelayMs);
+    searchTimer_ = std::make_unique<QtSearchTimer>(*Timer2_);
+    clearTimer_ = std::make_unique<QtSearchTimer>(*Timer3_);
+    search_ = std::make_unique<SongSearch>(jukebox_.Songs(), jukebox_.Options(), jukebox_.Queue(),
+                                           *searchTimer_, *clearTimer_);
+    LBSearch_ = new SongListView(search_->LBSearch(), QStringLiteral("LBSearch"), central);
+    LBSearch_->setToolTip(QStringLiteral("Double-Click a song to add it to the Queue..."));
+}
+
+// Buttons for the files: playlists in and out, songs and folders in.
+void TMainForm::BuildToolBar() {
+    auto* bar = new QToolBar(QStringLiteral("Files"), this);
+    bar->setObjectName(QStringLiteral("tbFiles"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    addToolBar(Qt::TopToolBarArea, bar);
+    btnOpenPlaylist_ = MakeButton("Open Playlist", "btnOpenPlaylist",
+                                  "Opens a playlist in place of the songs listed...", bar);
+    btnSavePlaylist_ = MakeButton("Save Playlist", "btnSavePlaylist",
+                                  "Saves the songs listed as a playlist...", bar);
+    btnOpenFile_ =
+        MakeButton("Add Files", "btnOpenFile", "Adds song files to the songs listed...", bar);
+    btnAddDir_ = MakeButton("Open Directory", "btnAddDir",
+                            "Lists the songs of a folder in place of the songs listed...", bar);
+    for (QPushButton* button : {btnOpenPlaylist_, btnSavePlaylist_, btnOpenFile_, btnAddDir_}) {
+        bar->addWidget(button);
+    }
 }
 
 void TMainForm::BuildSongLists(QWidget* central) {
@@ -171,7 +238,10 @@ void TMainForm::BuildMenu() {
     file->setObjectName(QStringLiteral("mFile"));
     mNewPlaylist_ = add(file, "&New Playlist", "mNewPlaylist", true);
     file->addSeparator();
+    add(file, "Open...", "Open1", false); // the start screen comes later
     mOpenPlaylist_ = add(file, "Open &Playlist...", "mOpenPlaylist", true);
+    mOpenDirectory_ = add(file, "Open &Directory...", "mOpenDirectory", true);
+    mAddFiles_ = add(file, "Add &Files...", "mAddFiles", true);
     file->addSeparator();
     mSavePlaylist_ = add(file, "&Save Playlist...", "mSavePlaylist", true);
     file->addSeparator();
@@ -190,56 +260,79 @@ void TMainForm::BuildMenu() {
     mRemoveSong_ = add(queue, "&Remove Song", "mRemoveSong", false);
     mMoveUp_ = add(queue, "Move &Up", "mMoveUp", false);
     mMoveDown_ = add(queue, "Move &Down", "mMoveDown", false);
+
+    // Tools and help arrive with their windows; until then their items are there, disabled.
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mTools"));
+    add(tools, "&Options...", "Options2", false);
+    add(tools, "ID3 &Tag Editor...", "mTagEditor", false);
+    add(tools, "Generate &HTML Playlist...", "GenerateHTMLPlaylist1", false);
+    add(tools, "Show Windows &Mixer", "mMixer", false);
+    QAction* lock = add(tools, "&Lock Options", "mLock", false);
+    lock->setCheckable(true);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mHelp"));
+    add(help, "&Zephorn Help...", "mZephornHelp", false);
+    add(help, "&About Zephorn...", "mAboutZephorn", false);
 }
 
-// A simple three-column arrangement: song lists on the left, the logo, the song's status and
-// the volume in the middle, the queue with its commands and the time on the right.
+// One layout pass: the formulas decide, the controls follow.
 void TMainForm::PlaceControls() {
-    const QWidget* central = centralWidget();
-    const int w = central->width();
-    const int bottom = central->height() - 4;
-    const int m = 141;
-    const int k = 105;
-    const int l = std::max(120, (w - m - 26) / 2);
-    const int c = l + 10;
-    const int q = l + m + 18;
-    const int r = q + l;
-
-    lblAvailableSongs_->move(2, 6);
-    lblAvailSongs_->setGeometry(42, 6, 60, 16);
-    bbtnToggle_->setGeometry(l - 73, 0, 75, 25);
-    LBFilename_->setGeometry(2, 27, l, bottom - 27);
-    const int artistHeight = (bottom - 27) * 2 / 3;
-    lbArtist_->setGeometry(2, 27, l, artistHeight);
-    lblSongs_->setGeometry(2, 27 + artistHeight + 2, l, 13);
-    const int titleTop = 27 + artistHeight + 17;
-    lbTitle_->setGeometry(2, titleTop, l, bottom - titleTop);
-
-    logo_->Place(QRect(c, 26, m, k));
-    lblSongStatus_->move(c, 26 + k + 6);
-
-    labQueue_->move(q, 6);
-    lblQueueSize_->setGeometry(q + 50, 6, 40, 16);
-    const QList<QPushButton*> topRow = {bbtnDown_, bbtnUp_,   bbtnDelete_,
-                                        bbtnSkip_, bbtnStop_, bbtnPause_};
-    for (int i = 0; i < topRow.size(); ++i) {
-        topRow[i]->setGeometry(r - 25 * (i + 1), 0, 25, 25);
+    QWidget* central = centralWidget();
+    if (!central || !search_) {
+        return;
     }
-    bbtnPlay_->setGeometry(bbtnPause_->geometry());
-    LBQueue_->setGeometry(q, 27, l, 126);
-    panTimeRem_->setGeometry(q, 158, l, 46);
-    lblTimeRemaining_->setGeometry(0, 0, 144, 24);
-    lblTimeRem_->setGeometry(148, 0, std::max(0, l - 148), 24);
-    lblTimeElapsed_->setGeometry(lblTimeRem_->geometry());
-    PosProgBar_->setGeometry(0, 28, l, 16);
+    const auto sizeOf = [](const QWidget* w) {
+        const QSize hint = w->sizeHint();
+        return ControlSize{hint.width(), hint.height()};
+    };
+    const ControlSize outer = OuterSizeOfClient({central->width(), central->height()});
+    LayoutInput in;
+    in.outerWidth = outer.width;
+    in.outerHeight = outer.height;
+    in.queueHeight = queueHeight_;
+    in.lblSongs = {sizeOf(lblSongs_).width, 13};
+    in.lblAvailableSongs = sizeOf(lblAvailableSongs_);
+    in.labQueue = sizeOf(labQueue_);
+    in.lblQueueSize = sizeOf(lblQueueSize_);
+    in.lblSearchInfo = sizeOf(lblSearchInfo_);
+    in.lblTimeRem = sizeOf(lblTimeRem_);
+    in.lblTimeElapsed = sizeOf(lblTimeElapsed_);
+    in.lblVolume = sizeOf(lblVolume_);
+    in.lblVolumeLevel = sizeOf(lblVolumeLevel_);
+    in.songStatusVisible = lblSongStatus_->isVisible();
+    in.songStatusHeightAt = [this](int width) { return lblSongStatus_->heightForWidth(width); };
+    in.helpHeightAt = [this](int width) { return lblHelp_->heightForWidth(width); };
 
-    bbtnRandom5_->setGeometry(q, bottom - 51, 75, 25);
-    bbtnExit_->setGeometry(r - 75, bottom - 51, 75, 25);
-    lblVolume_->setGeometry(c, bottom - 16, 60, 16);
-    lblVolumeLevel_->setGeometry(r - 40, bottom - 16, 40, 16);
-    udVolume_->setGeometry(r - 75, bottom - 18, 33, 20);
-    pbVolume_->setGeometry(c + 62, bottom - 16, std::max(10, r - 77 - c - 62), 16);
-    lblSongStatus_->setFixedWidth(std::max(50, w - lblSongStatus_->x() - 16));
+    const MainWindowLayout layout = LayoutMainWindow(in);
+    queueHeight_ = layout.LBQueue.height; // the next pass fits the logo to it
+    for (const PlacedControl& placed : PlacedControls(layout)) {
+        QWidget* parent = placed.inTimePanel ? panTimeRem_ : central;
+        auto* control = parent->findChild<QWidget*>(
+            QString::fromLatin1(placed.name.data(), placed.name.size()));
+        if (control) {
+            const ControlRect& r = placed.rect;
+            control->setGeometry(r.left, r.top, r.width, r.height);
+        }
+    }
+    for (const std::string_view name : HiddenControls(layout)) {
+        if (auto* control =
+                central->findChild<QWidget*>(QString::fromLatin1(name.data(), name.size()))) {
+            control->hide();
+        }
+    }
+    for (const std::string_view name : ShownControls(layout)) {
+        if (auto* control =
+                central->findChild<QWidget*>(QString::fromLatin1(name.data(), name.size()))) {
+            control->show();
+        }
+    }
+    if (!layout.wide) {
+        help_.Hide();
+    }
+    // The song count is not placed by the formulas: it follows its caption.
+    lblAvailSongs_->setGeometry(layout.lblAvailableSongs.right() + 2, layout.lblAvailableSongs.top,
+                                60, layout.lblAvailableSongs.height);
 }
 
 } // namespace zephorn

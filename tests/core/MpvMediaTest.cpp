@@ -381,8 +381,9 @@ TEST_F(MpvMediaTest, SetsVolumeAndMute) {
     EXPECT_EQ(media.PropertyText("mute"), "yes");
 }
 
-// The system's default output: it plays, or (as on a machine without a sound card) Play says
-// there is no audio output. Never a crash, never a song that "ends" unheard.
+// The system's default output: it plays, or (as on a machine without a sound card) Play throws
+// AudioOutputError. Never a crash, never a song that "ends" unheard, never an error that blames
+// the song (any other exception fails the test).
 TEST(MpvMediaOutputTest, DefaultOutputPlaysOrReportsThatThereIsNone) {
     TempFolder folder;
     const std::string song = folder / "a song.mp3";
@@ -397,9 +398,8 @@ TEST(MpvMediaOutputTest, DefaultOutputPlaysOrReportsThatThereIsNone) {
             EXPECT_EQ(media.State(), PlayState::Playing);
             EXPECT_NE(media.PropertyText("current-ao"), "");
             media.Stop();
-        } catch (const IoError& error) {
-            ADD_FAILURE() << "the song is fine, the output is not: " << error.what();
-        } catch (const Error& error) {
+        } catch (const AudioOutputError& error) {
+            // The caller stops trying other songs on this error: they would fail the same way.
             EXPECT_THAT(error.what(), StartsWith("No audio output: "));
             EXPECT_EQ(media.State(), PlayState::Stopped);
         }

@@ -1,17 +1,21 @@
 #include "shell/MainForm.h"
 
 #include "core/TestFiles.h"
+#include "library/AddDirForm.h"
 #include "library/Library.h"
 #include "playback/FakeMedia.h"
+#include "search/SongSearch.h"
 #include "shell/ErrorReport.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace zephorn;
 using namespace zephorn::testing;
@@ -199,6 +203,90 @@ private Q_SLOTS:
         QCOMPARE(form->Core().Songs().LBFilename().Count(), 0);
         QCOMPARE(Find<QLabel>(form.get(), "lblAvailSongs")->text(), QString());
         QVERIFY(reported.isEmpty());
+    }
+
+    void searchAsYouTypeAndQueueFromTheResults() {
+        const std::string m3u = MakePlaylist(12);
+        auto form = MakeForm(m3u);
+        ShowAndActivate(*form);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 12, 5000);
+        auto* box = Find<QLineEdit>(form.get(), "edSearch");
+        auto* results = Find<QListView>(form.get(), "LBSearch");
+        QTest::keyClicks(box, QStringLiteral("title 1"));
+        QVERIFY(Find<QTimer>(form.get(), "Timer2")->isActive());
+        QVERIFY(Find<QTimer>(form.get(), "Timer3")->isActive());
+        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "Timer2"), "timeout");
+        QVERIFY(results->model()->rowCount() >= 3); // Title 1, Title 10, Title 11 at least
+        QVERIFY(results->isEnabled());
+        const QRect first = results->visualRect(results->model()->index(0, 0));
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(form->Core().Songs().LBQueue().Count(), 1);
+        QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+
+        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnClear"), Qt::LeftButton);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(results->model()->rowCount(), 0);
+        QTest::keyClicks(box, QStringLiteral("zzzz"));
+        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "Timer2"), "timeout");
+        QCOMPARE(results->model()->index(0, 0).data().toString(),
+                 QStringLiteral("No Matching Songs Found..."));
+        QVERIFY(!results->isEnabled());
+        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "Timer3"), "timeout");
+        QCOMPARE(box->text(), QString()); // twenty seconds later the search clears itself
+        QVERIFY(reported.isEmpty());
+    }
+
+    void addFilesAndAFolderThroughTheWindow() {
+        MakePlaylist(3); // song0..song2 in the folder
+        auto form = MakeForm();
+        FileDialogs dialogs = FileDialogs::Standard();
+        dialogs.addFiles = [&](QWidget*) {
+            return QStringList{QString::fromStdString(*dir / "song0.mp3"),
+                               QString::fromStdString(*dir / "song1.mp3")};
+        };
+        form->SetFileDialogs(dialogs);
+        Find<QAction>(form.get(), "mAddFiles")->trigger();
+        QCOMPARE(form->Core().Songs().LBFilename().Count(), 2);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "btnOpenFile"), Qt::LeftButton);
+        QCOMPARE(form->Core().Songs().LBBackup().Count(), 4); // added again, after the others
+
+        form->Core().Options().LastMP3FileDirectoryUsed = dir->Path();
+        Find<QAction>(form.get(), "mOpenDirectory")->trigger();
+        TAddDirForm& dialog = form->AddDirDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), 5000);
+        QTest::mouseClick(Find<QPushButton>(&dialog, "bbtnOK"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBBackup().Count(), 3, 5000);
+        QCOMPARE(form->Core().Options().LastMP3FileDirectoryUsed, dir->Path());
+        QVERIFY(reported.isEmpty());
+    }
+
+    void layoutKeepsControlsInsideAtEverySize() {
+        auto form = MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get(), 5000));
+        QWidget* central = form->centralWidget();
+        for (const QSize client : {QSize(492, 354), QSize(621, 417), QSize(622, 417),
+                                   QSize(634, 417), QSize(2992, 1954)}) {
+            form->resize(client + (form->size() - central->size()));
+            QCoreApplication::processEvents();
+            const QRect inside = central->rect();
+            for (const char* name : {"LBFilename", "lbArtist", "lbTitle", "LBQueue", "LBSearch",
+                                     "bbtnExit", "bbtnRandom5", "edSearch", "pbVolume"}) {
+                auto* control = Find<QWidget>(form.get(), name);
+                QVERIFY2(inside.contains(control->geometry()),
+                         qPrintable(QStringLiteral("%1 at %2x%3")
+                                        .arg(QString::fromUtf8(name))
+                                        .arg(client.width())
+                                        .arg(client.height())));
+            }
+            const bool wide = Find<QWidget>(form.get(), "zxLogo")->isVisible();
+            if (client.width() !=
+                621) { // at 629 outer the answer depends on the queue's last height
+                QVERIFY2(wide == (client.width() >= 622),
+                         qPrintable(QString::number(client.width())));
+            }
+        }
     }
 
     void everyWayOutWritesTheRecentPlaylist() {

@@ -49,6 +49,12 @@ private:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place.center());
     }
+    static void MoveOver(QWidget* widget) {
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    }
     void Tick(const char* timer) {
         QMetaObject::invokeMethod(Find<QTimer>(form.get(), timer), "timeout");
     }
@@ -238,6 +244,65 @@ private Q_SLOTS:
         QTest::mouseClick(Find<QToolButton>(form.get(), "udVolumeUp"), Qt::LeftButton);
         QCOMPARE(Find<QLabel>(form.get(), "lblVolumeLevel")->text(),
                  QStringLiteral("80%")); // one behind
+    }
+
+    void rolloverHelpFollowsTheMouse() {
+        auto* help = Find<QLabel>(form.get(), "lblHelp");
+        auto* exit = Button("bbtnExit");
+        MoveOver(exit);
+        QCOMPARE(help->text(), QStringLiteral("Quit Zephorn..."));
+        QVERIFY(Find<QLabel>(form.get(), "imLight")->isVisible());
+        QVERIFY(Find<QLabel>(form.get(), "imBright")->isVisible());
+        QVERIFY(Find<QTimer>(form.get(), "timerLight")->isActive());
+        QCOMPARE(exit->palette().color(QPalette::ButtonText),
+                 QColor(0, 0, 255)); // the default blue
+        MoveOver(Button("bbtnRandom5"));
+        QCOMPARE(help->text(), QStringLiteral("Randomly adds five songs to the Queue..."));
+        QVERIFY(exit->palette().color(QPalette::ButtonText) != QColor(0, 0, 255));
+        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "timerLight"), "timeout");
+        QVERIFY(!Find<QLabel>(form.get(), "imBright")->isVisible());
+        MoveOver(form->centralWidget()); // the background clears the sentence
+        QCOMPARE(help->text(), QString());
+        QVERIFY(!Find<QLabel>(form.get(), "imLight")->isVisible());
+
+        form->Core().Options().ShowRolloverHelp = false;
+        MoveOver(View("LBQueue")->viewport());
+        QVERIFY(!Find<QLabel>(form.get(), "imLight")->isVisible());
+        QCOMPARE(help->text(), QString()); // the last sentence stays
+    }
+
+    void titlesScrollWhileASongPlays() {
+        Tick("TimerScroll");
+        QCOMPARE(form->windowTitle(), QStringLiteral("Zephorn 3.0"));
+        DoubleClickRow(View("LBFilename"), 0);
+        media->SetDuration(65);
+        media->SetPosition(5);
+        Tick("timer1");
+        Tick("TimerScroll");
+        const QString song = QString::fromStdString(Songs().LBQueue().Strings(0));
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("Zephorn 3.0 : ") + song + QStringLiteral(" [1:00]"));
+        QVERIFY(form->ApplicationTitle().startsWith(QStringLiteral("Zephorn: ")));
+        Action("mStop")->trigger();
+        Tick("TimerScroll");
+        QCOMPARE(form->windowTitle(), QStringLiteral("Zephorn 3.0"));
+    }
+
+    void deleteKeyRemovesASongWhenAllowed() {
+        auto* list = View("LBFilename");
+        list->setFocus();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        const std::string first = Songs().LBFilename().Strings(0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(Songs().LBFilename().Count(), 5);
+        QCOMPARE(form->Logo().lblMessage()->text(),
+                 QString::fromStdString(first + " has been deleted from the Playlist..."));
+        form->Core().Options().AllowPlaylistDeleting = false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(Songs().LBFilename().Count(), 5);
     }
 
     void newPlaylistStopsEverything() {

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStringListModel;
+class QTreeView;
+
+namespace zephorn {
+
+struct Settings;
+
+// The Add Directory dialog: the host picks a folder (a folder tree, a drop-down of the mounted
+// volumes, the folder's song files) and OK hands it back; the caller then replaces the library
+// with Library::LoadDirectory(ChosenFolder()). The dialog writes no setting itself.
+//
+// It stays on top and may be shown without being modal (show(), then folderChosen) or run with
+// exec() (Accepted after OK). Each time it is shown it goes back to the setting "Last MP3 File
+// Directory Used" (the home folder when that is empty). Its messages go through a replaceable
+// reporter, so that tests need no message box.
+class TAddDirForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // Shows `text` to the host; by default a message box with one OK button.
+    using MessageReporter = std::function<void(QWidget* parent, const QString& text)>;
+
+    // Reads "Last MP3 File Directory Used" and "Highlight Color" from `settings` whenever it
+    // needs them; `settings` must outlive every use of the dialog.
+    explicit TAddDirForm(const Settings& settings, QWidget* parent = nullptr);
+    ~TAddDirForm() override;
+
+    // nullptr restores the standard message box.
+    void SetMessageReporter(MessageReporter reporter);
+
+    // Moves the tree, the volume drop-down, the file list and the path box to `folder`.
+    // Returns false, changing nothing, when `folder` names no existing folder.
+    bool SetFolder(const QString& folder);
+    // The folder the dialog shows (the path box's text), and its song files by name.
+    const QString& Folder() const noexcept { return folder_; }
+    const std::vector<std::string>& SongFiles() const noexcept { return songFiles_; }
+    // The folder OK accepted, as bytes for Library::LoadDirectory; empty from each showing
+    // until OK accepts one.
+    const std::string& ChosenFolder() const noexcept { return chosen_; }
+
+Q_SIGNALS:
+    // OK accepted `folder`; the dialog is already hidden.
+    void folderChosen(const QString& folder);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void FillVolumes();
+    void SelectVolumeOf(const QString& folder);
+    void ShowMessage(std::string_view text);
+    void SetCaptionColour(QPushButton* button, bool highlighted);
+
+    void FormActivate();
+    void boxDirChange();
+    void boxDriveChange(int index);
+    void bbtnOKClick();
+    void bbtnCancelClick();
+
+    const Settings& settings_;
+    MessageReporter reporter_;
+    QString folder_;
+    std::vector<std::string> songFiles_;
+    std::string chosen_;
+    bool centred_ = false;
+
+    QFileSystemModel* folderModel_ = nullptr;
+    QStringListModel* fileModel_ = nullptr;
+    QLabel* lblDescription_ = nullptr;
+    QTreeView* boxDir_ = nullptr;
+    QComboBox* boxDrive_ = nullptr;
+    QListView* boxFile_ = nullptr;
+    QLineEdit* edDirectoryPath_ = nullptr;
+    QPushButton* bbtnOK_ = nullptr;
+    QPushButton* bbtnCancel_ = nullptr;
+};
+
+} // namespace zephorn

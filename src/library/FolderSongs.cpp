@@ -1,0 +1,107 @@
+#include "library/FolderSongs.h"
+
+#include "library/SongNames.h"
+#include "library/TagBlock.h"
+#include "shell/Errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace zephorn {
+
+namespace {
+
+class FolderReader {
+public:
+    explicit FolderReader(const std::string& folder) : dir_(::opendir(folder.c_str())) {}
+    ~FolderReader() {
+        if (dir_ != nullptr) {
+            ::closedir(dir_);
+        }
+    }
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+    DIR* get() const noexcept { return dir_; }
+
+private:
+    DIR* dir_;
+};
+
+// Whether the entry is a regular file; the folder entry's own type is trusted where the file
+// system gives one, so that a folder of plain files costs no stat per file.
+bool IsRegularFile(const std::string& folder, const dirent& entry) {
+    if (entry.d_type == DT_REG) {
+        return true;
+    }
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+        return false;
+    }
+    struct stat info {};
+    return ::stat(SongPathIn(folder, entry.d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool NameLess(const std::string& a, const std::string& b) noexcept {
+    const int folded = CompareIgnoringCase(a, b);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+} // namespace
+
+std::vector<std::string> ListSongFiles(const std::string& folder) {
+    const FolderReader reader(folder);
+    if (reader.get() == nullptr) {
+        throw IoError("Cannot open folder " + folder);
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(reader.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                throw IoError("Cannot read folder " + folder);
+            }
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name.front() == '.' || !HasMp3Extension(name) || !IsRegularFile(folder, *entry)) {
+            continue;
+        }
+        names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end(), NameLess);
+    return names;
+}
+
+std::string SongPathIn(std::string_view folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (path.empty() || path.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name);
+    return path;
+}
+
+bool IsFolder(const std::string& path) noexcept {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string_view> CheckFolderHasSongs(const std::vector<std::string>& songFiles) {
+    if (songFiles.empty()) {
+        return kNoSongsInFolderMessage;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> CheckLastMp3Folder(const std::string& lastFolder) {
+    if (lastFolder.empty() || IsFolder(lastFolder)) {
+        return std::nullopt;
+    }
+    return kFolderInfoErrorMessage;
+}
+
+} // namespace zephorn

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zephorn {
+
+// What a folder offers as songs, and the decisions of the Add Directory dialog. Paths and names
+// are byte strings exactly as the file system holds them.
+
+// The messages of the Add Directory dialog, word for word.
+inline constexpr std::string_view kNoSongsInFolderMessage = "No songs to add in this directory";
+inline constexpr std::string_view kFolderInfoErrorMessage =
+    "error Occured while loading directory information.";
+
+// The names of the folder's song files, as its file list shows them: entries whose name ends in
+// ".mp3" in any letter case and that are regular files (or links to one), not hidden (no leading
+// "."); sub-folders, FIFOs, sockets and devices are left out whatever their name. Sorted by name
+// with A to Z folded to lower case, then byte for byte. Not recursive.
+// Throws IoError "Cannot open folder <folder>" when the folder is missing, is no folder or cannot
+// be read.
+std::vector<std::string> ListSongFiles(const std::string& folder);
+
+// The path of `name` in `folder`: a "/" is put between them unless the folder already ends with
+// one ("/music" and "/music/" give the same path).
+std::string SongPathIn(std::string_view folder, std::string_view name);
+
+bool IsFolder(const std::string& path) noexcept;
+
+// The message OK shows when the folder's file list holds no song file; nothing when it may load.
+std::optional<std::string_view> CheckFolderHasSongs(const std::vector<std::string>& songFiles);
+
+// The message shown when the dialog cannot go back to the setting "Last MP3 File Directory
+// Used" (it names no existing folder); nothing when it can, or when the setting is empty.
+std::optional<std::string_view> CheckLastMp3Folder(const std::string& lastFolder);
+
+} // namespace zephorn
