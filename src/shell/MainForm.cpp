@@ -369,8 +369,20 @@ void TMainForm::RenderTransport() {
     lblTimeRemaining_->setText(v.elapsedView ? QStringLiteral("Time Elapsed:")
                                              : QStringLiteral("Time Remaining:"));
     lblTimeRemaining_->setVisible(v.timeCaptionVisible);
-    lblTimeRem_->setText(DisplayText(v.remaining));
-    lblTimeElapsed_->setText(DisplayText(v.elapsed));
+    bool relayout = false;
+    for (const auto& [label, text] :
+         {std::pair{lblTimeRem_, &v.remaining}, std::pair{lblTimeElapsed_, &v.elapsed}}) {
+        const QString shown = DisplayText(*text);
+        if (label->text() != shown) {
+            const int width = label->width();
+            label->setText(shown);
+            label->adjustSize(); // the time labels size themselves to their text
+            relayout = relayout || label->width() != width;
+        }
+    }
+    if (relayout) {
+        PlaceControls(); // the bar beside the time makes room for a wider time
+    }
     lblTimeRem_->setVisible(v.timeCaptionVisible && v.remainingVisible);
     lblTimeElapsed_->setVisible(v.timeCaptionVisible && v.elapsedVisible);
     PosProgBar_->setValue(v.progress);

@@ -6,6 +6,7 @@
 #include "shell/Widgets.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,9 +205,15 @@ void TMainForm::BuildTransport(QWidget* central) {
         new ClickableLabel(QStringLiteral("na"), QStringLiteral("lblTimeElapsed"), panTimeRem_);
     lblTimeElapsed_->setToolTip(QStringLiteral(
         "The Time that has elapsed in the current Song. Click here to show Time Remaining..."));
+    // 19-pixel type where the caption fits its 144 pixels; smaller where this font is wider.
+    QFont timeFont = PixelFont(19);
+    while (timeFont.pixelSize() > 10 &&
+           QFontMetrics(timeFont).horizontalAdvance(QStringLiteral("Time Remaining:")) > 144) {
+        timeFont.setPixelSize(timeFont.pixelSize() - 1);
+    }
     for (QLabel* label : {lblTimeRemaining_, static_cast<QLabel*>(lblTimeRem_),
                           static_cast<QLabel*>(lblTimeElapsed_)}) {
-        label->setFont(PixelFont(19));
+        label->setFont(timeFont);
         label->hide();
     }
     PosProgBar_ = new MouseBar(QStringLiteral("PosProgBar"), panTimeRem_);

@@ -140,9 +140,12 @@ void TMainForm::MouseMovedOver(QObject* control) {
 void TMainForm::SetCaptionColour(QPushButton* button, bool highlighted) {
     QPalette palette = button->palette();
     const std::int32_t c = jukebox_.Options().HighlightColor;
-    palette.setColor(QPalette::ButtonText, highlighted
-                                               ? QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)
-                                               : QPalette().color(QPalette::ButtonText));
+    // The enabled looks only: a disabled button keeps its grey caption.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::ButtonText,
+                         highlighted ? QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)
+                                     : QPalette().color(group, QPalette::ButtonText));
+    }
     button->setPalette(palette);
 }
 
