@@ -1,5 +1,6 @@
 #include "library/Library.h"
 
+#include "core/TestDoubles.h"
 #include "core/TestFiles.h"
 #include "library/ProgressSink.h"
 #include "library/SongNames.h"
@@ -24,37 +25,11 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::Id3v1;
 using testing::ReadBytes;
+using testing::RecordingProgress;
 using testing::TempFolder;
+using testing::Texts;
 using testing::WriteBytes;
 using testing::WriteSong;
-
-class RecordingProgress : public ProgressSink {
-public:
-    void ShowProgress(std::string_view caption, int maximum) override {
-        shown = true;
-        captions.emplace_back(caption);
-        maxima.push_back(maximum);
-    }
-    void RestartProgress(std::string_view caption, int maximum) override {
-        captions.emplace_back(caption);
-        maxima.push_back(maximum);
-    }
-    void SetProgressPosition(int position) override { positions.push_back(position); }
-    void HideProgress() override { shown = false; }
-
-    bool shown = false;
-    std::vector<std::string> captions;
-    std::vector<int> maxima;
-    std::vector<int> positions;
-};
-
-std::vector<std::string> Texts(const SongList& list) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < list.Count(); ++i) {
-        texts.push_back(list.Strings(i));
-    }
-    return texts;
-}
 
 class LibraryTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "core/PlaybackFixture.h"
+#include "playback/UnavailableMedia.h"
 #include "shell/Errors.h"
 
 #include <QCoreApplication>
@@ -113,20 +114,7 @@ TEST_F(PlaybackControllerTest, FailureChainIsBoundedOnABigLibrary) {
 TEST_F(PlaybackControllerTest, NoAudioOutputStopsAtOnceWithItsReason) {
     AddSongs(3);
     // An audio failure is not a file failure: it is reported once and nothing else is tried.
-    struct Deaf : MediaControl {
-        std::string name;
-        void SetFileName(const std::string& f) override { name = f; }
-        const std::string& FileName() const override { return name; }
-        void Play() override { throw AudioOutputError("No audio output: no device"); }
-        void Pause() override {}
-        void Stop() override {}
-        PlayState State() const override { return PlayState::Stopped; }
-        double CurrentPosition() const override { return -1; }
-        void SetCurrentPosition(double) override {}
-        double Duration() const override { return 0; }
-        void SetVolume(int) override {}
-        void SetMute(bool) override {}
-    } deaf;
+    UnavailableMedia deaf("No audio output: no device");
     PlaybackController deafController(library, deaf, log, settings, settingsFile, status, random);
     library.LBFilename().SetItemIndex(0);
     deafController.Queue().QueueSelectedSong();

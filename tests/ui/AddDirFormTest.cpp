@@ -2,6 +2,7 @@
 
 #include "core/TestFiles.h"
 #include "settings/Settings.h"
+#include "ui/FindControl.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,14 +26,6 @@ using namespace zephorn;
 using namespace zephorn::testing;
 
 namespace {
-
-template <class T> T* Find(QObject* root, const char* name) {
-    T* found = root->findChild<T*>(QString::fromUtf8(name));
-    if (!found) {
-        qFatal("no control named %s", name);
-    }
-    return found;
-}
 
 QStringList Rows(const QListView* list) {
     QStringList rows;

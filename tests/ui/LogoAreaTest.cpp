@@ -1,5 +1,7 @@
 #include "shell/LogoArea.h"
 
+#include "ui/FindControl.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -12,14 +14,6 @@
 using namespace zephorn;
 
 namespace {
-
-template <class T> T* Find(QObject* root, const char* name) {
-    T* found = root->findChild<T*>(QString::fromUtf8(name));
-    if (!found) {
-        qFatal("no control named %s", name);
-    }
-    return found;
-}
 
 // Where the main window puts the logo area.
 const QRect kArea(0, 26, 141, 105);

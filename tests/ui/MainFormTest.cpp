@@ -6,6 +6,7 @@
 #include "playback/FakeMedia.h"
 #include "search/SongSearch.h"
 #include "shell/ErrorReport.h"
+#include "ui/FindControl.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,14 +22,6 @@ using namespace zephorn;
 using namespace zephorn::testing;
 
 namespace {
-
-template <class T> T* Find(QObject* root, const char* name) {
-    T* found = root->findChild<T*>(QString::fromUtf8(name));
-    if (!found) {
-        qFatal("no control named %s", name);
-    }
-    return found;
-}
 
 long LineCount(const std::string& path) {
     const std::string text = ReadBytes(path);

@@ -4,6 +4,7 @@
 #include "shell/ErrorReport.h"
 #include "shell/LogoArea.h"
 #include "shell/MainForm.h"
+#include "ui/FindControl.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,17 +18,7 @@
 using namespace zephorn;
 using namespace zephorn::testing;
 
-namespace {
-
-template <class T> T* Find(QObject* root, const char* name) {
-    T* found = root->findChild<T*>(QString::fromUtf8(name));
-    if (!found) {
-        qFatal("no control named %s", name);
-    }
-    return found;
-}
-
-} // namespace
+namespace {} // namespace
 
 // The window around the queue and the player: what a guest clicks and what the host sees.
 class PlaybackWindowTest : public QObject {
