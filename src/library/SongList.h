@@ -3,6 +3,7 @@
 #include "library/Song.h"
 
 #include <QAbstractListModel>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     // Moves entry `from` to index `to` of an unsorted list; the selection follows its entry.
     void Move(int from, int to);
     void Clear();
+    // Makes room for `count` entries in all, so that a large add allocates once.
+    void Reserve(int count) { entries_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
     // Replaces every entry by the entries of `other`, added one by one (so a sorted list sorts).
     void Assign(const SongList& other);
     // Removes every entry whose text equals, byte for byte, the text of the entry before it.

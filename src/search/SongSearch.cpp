@@ -78,6 +78,7 @@ void SongSearch::SearchTimerFired() {
     const std::vector<int>& hits = wholeWordHits_.empty() ? partialHits_ : wholeWordHits_;
     if (!hits.empty()) {
         const SongList::BulkAdd bulk(lbSearch_);
+        lbSearch_.Reserve(lbSearch_.Count() + static_cast<int>(hits.size()));
         for (const int i : hits) {
             lbSearch_.AddObject(std::string(songTexts_.Text(i)), songTexts_.Song(i));
         }
