@@ -28,6 +28,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
+#include "BenchUnits.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -414,7 +416,7 @@ public:
             }
             Figure& figure = figures_[run.run_name.function_name];
             if (run.aggregate_name == "median") {
-                figure.medianMs = ToMs(run.GetAdjustedRealTime(), run.time_unit);
+                figure.medianMs = ToMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
             } else if (run.aggregate_name == "cv") {
                 figure.cv = run.real_accumulated_time; // a fraction, not a time
             }
@@ -427,20 +429,6 @@ public:
     }
 
 private:
-    static double ToMs(double value, benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return value / 1e6;
-        case benchmark::kMicrosecond:
-            return value / 1e3;
-        case benchmark::kMillisecond:
-            return value;
-        case benchmark::kSecond:
-            return value * 1e3;
-        }
-        return value;
-    }
-
     std::map<std::string, Figure> figures_;
 };
 

@@ -27,6 +27,8 @@
 
 #include <QCoreApplication>
 #include <array>
+#include "BenchUnits.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -224,7 +226,7 @@ public:
             if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
                 run.aggregate_name == "median") {
                 medianMs_[run.run_name.function_name] =
-                    ToMs(run.GetAdjustedRealTime(), run.time_unit);
+                    ToMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
             }
         }
     }
@@ -236,20 +238,6 @@ public:
     }
 
 private:
-    static double ToMs(double value, benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return value / 1e6;
-        case benchmark::kMicrosecond:
-            return value / 1e3;
-        case benchmark::kMillisecond:
-            return value;
-        case benchmark::kSecond:
-            return value * 1e3;
-        }
-        return value;
-    }
-
     std::map<std::string, double> medianMs_;
 };
 
