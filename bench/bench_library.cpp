@@ -18,6 +18,7 @@
 // ZEPHORN_BENCH_DIR names a folder, the songs are written there once and reused by later runs.
 // Google Benchmark's own flags work (--benchmark_filter=..., --benchmark_out=results.json, ...).
 
+#include "BenchUnits.h"
 #include "library/Library.h"
 #include "library/ProgressSink.h"
 #include "library/SongNames.h"
@@ -28,8 +29,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
-#include "BenchUnits.h"
-
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -456,16 +455,7 @@ void PrintGoal(const char* label, double value, bool known, double goal, const c
 }
 
 int Run(int argc, char** argv) {
-    // The repetitions of the six benchmarks run in a random interleaved order by default, so
-    // that a slow spell of the machine spreads over all of them instead of skewing the ratios.
-    // A --benchmark_enable_random_interleaving on the command line comes later and wins.
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], interleave.data()};
-    args.insert(args.end(), argv + 1, argv + argc);
-    args.push_back(nullptr);
-    int argCount = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&argCount, args.data());
-    if (benchmark::ReportUnrecognizedArguments(argCount, args.data())) {
+    if (!InitializeInterleaved(argc, argv)) {
         return 1;
     }
 

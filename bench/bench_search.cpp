@@ -14,6 +14,7 @@
 // each goal with PASS or MISS. It is a measurement, not a test: it exits 0 whether the goals are
 // met or not. Google Benchmark's own flags work (--benchmark_filter=..., ...).
 
+#include "BenchUnits.h"
 #include "library/Library.h"
 #include "library/ProgressSink.h"
 #include "library/SongNames.h"
@@ -27,8 +28,6 @@
 
 #include <QCoreApplication>
 #include <array>
-#include "BenchUnits.h"
-
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -254,15 +253,7 @@ const char* Verdict(bool known, bool met) {
 }
 
 int Run(int argc, char** argv) {
-    // Repetitions run in a random interleaved order, so that a slow spell of the machine spreads
-    // over all benchmarks instead of skewing the ratios; a later flag on the command line wins.
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], interleave.data()};
-    args.insert(args.end(), argv + 1, argv + argc);
-    args.push_back(nullptr);
-    int argCount = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&argCount, args.data());
-    if (benchmark::ReportUnrecognizedArguments(argCount, args.data())) {
+    if (!InitializeInterleaved(argc, argv)) {
         return 1;
     }
 

@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "shell/Errors.h"
 #include "shell/TextCodec.h"
+#include "shell/Widgets.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -36,11 +37,6 @@ namespace {
 constexpr int kWidth = 381;
 constexpr int kHeight = 337;
 constexpr int kSmallest = 100;
-
-// Colours are stored with red in the lowest byte.
-QColor FromColourInteger(std::int32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Zephorn 3.0"), text, QMessageBox::Ok,

@@ -34,10 +34,6 @@ std::string EnterFolderOf(const QString& playlist) {
     return PathBytes(info.absoluteFilePath());
 }
 
-QColor FromColourInteger(std::int32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 } // namespace
 
 FileDialogs FileDialogs::Standard() {

@@ -143,7 +143,7 @@ void TMainForm::SetCaptionColour(QPushButton* button, bool highlighted) {
     // The enabled looks only: a disabled button keeps its grey caption.
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::ButtonText,
-                         highlighted ? QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)
+                         highlighted ? FromColourInteger(c)
                                      : QPalette().color(group, QPalette::ButtonText));
     }
     button->setPalette(palette);

@@ -54,6 +54,10 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+QColor FromColourInteger(std::int32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
 QIcon GlyphIcon(Glyph glyph) {
     constexpr int kSize = 16;
     QPixmap pixmap(kSize, kSize);

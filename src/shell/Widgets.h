@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
+#include <cstdint>
 
 class QToolButton;
 
@@ -58,6 +60,9 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// A colour of the settings (red in the lowest byte, then green, then blue) for the windows.
+QColor FromColourInteger(std::int32_t bgr);
 
 // The pictures of the small buttons, drawn by the program.
 enum class Glyph { Play, Pause, Stop, Skip, Delete, Up, Down };
