@@ -9,6 +9,7 @@ ZEPHORN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmpv-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  ccache
 )
 
 zephorn_sudo() {
@@ -35,6 +36,10 @@ zephorn_install_missing() {
 zephorn_build() {
   local dir="$1" type="$2"
   shift 2
-  cmake -S "$ZEPHORN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  # ccache makes rebuilds after a fresh clone or a branch switch cheap; paths below the checkout
+  # are hashed relative to it, so two checkouts share the cache.
+  export CCACHE_BASEDIR="$ZEPHORN_ROOT"
+  cmake -S "$ZEPHORN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
 }
