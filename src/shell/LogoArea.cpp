@@ -105,7 +105,8 @@ void LogoArea::ShowStatusMessage(const QString& text) {
 
     lblMessage_->setFont(MessageFont(fitted.pointSize));
     lblMessage_->setText(text);
-    lblMessage_->setGeometry(fitted.left, fitted.top, fitted.width, fitted.height);
+    const StatusMessageLabel label = PlaceStatusMessageLabel(area, fitted);
+    lblMessage_->setGeometry(label.left, label.top, label.width, label.height);
     lblMessage_->show();
 
     // Interval given again: the countdown always starts from the full five seconds.

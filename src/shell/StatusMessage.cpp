@@ -1,5 +1,6 @@
 #include "shell/StatusMessage.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace zephorn {
@@ -47,6 +48,12 @@ StatusMessageLayout FitStatusMessage(const LogoGeometry& area, const TextMeasure
         quarterDown + block.height < lowestBottom ? quarterDown : lowestBottom - block.height;
     layout.left = area.logoLeft + area.logoWidth / 2 - block.width / 2;
     return layout;
+}
+
+StatusMessageLabel PlaceStatusMessageLabel(const LogoGeometry& area,
+                                           const StatusMessageLayout& block) noexcept {
+    const int width = std::max(StatusMessageBoxWidth(area), block.width);
+    return {area.logoLeft + area.logoWidth / 2 - width / 2, block.top, width, block.height};
 }
 
 } // namespace zephorn

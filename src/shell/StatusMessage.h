@@ -61,4 +61,20 @@ int StatusMessageBoxWidth(const LogoGeometry& area) noexcept;
 // come within 8 pixels of the logo's bottom, with its bottom 8 pixels above the logo's bottom.
 StatusMessageLayout FitStatusMessage(const LogoGeometry& area, const TextMeasurer& measure);
 
+// Where the label that draws the block goes. The label wraps the text itself, so it gets the
+// wrapping box's width (the block's, where a word is wider than the box), centred on the logo like
+// the block, and the block's top and height. A label only as wide as the block's widest line would
+// wrap some texts into one more line (a line's measured width leaves out what its last glyph
+// reaches past its advance), and then cut off the lines it has no room for.
+struct StatusMessageLabel {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const StatusMessageLabel&, const StatusMessageLabel&) = default;
+};
+StatusMessageLabel PlaceStatusMessageLabel(const LogoGeometry& area,
+                                           const StatusMessageLayout& block) noexcept;
+
 } // namespace zephorn

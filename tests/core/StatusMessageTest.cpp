@@ -162,5 +162,40 @@ TEST(StatusMessage, WrappingBoxIsTheFrameLessSixteenEachSide) {
     }
 }
 
+// The label wraps the text itself: it must be as wide as the box the text was fitted in, or a
+// line that just fitted the box moves a word down and the label cuts off its first and last lines.
+TEST(StatusMessage, LabelIsAsWideAsTheWrappingBoxAndCentredOnTheLogo) {
+    struct Case {
+        std::string_view name;
+        LogoGeometry area;
+        StatusMessageLayout block;
+        StatusMessageLabel expected;
+    };
+    const Case cases[] = {
+        {"narrower block: the box's width, centred",
+         kWindowArea,
+         {18, 20, 52, 100, 70},
+         {16, 52, 109, 70}},
+        {"a word wider than the box: the block's width",
+         kWindowArea,
+         {18, 5, 34, 131, 89},
+         {5, 34, 131, 89}},
+        {"empty text", kWindowArea, {18, 70, 52, 0, 28}, {16, 52, 109, 28}},
+        {"odd numbers: box 139, centre 82", kOddArea, {14, 58, 36, 49, 68}, {13, 36, 139, 68}},
+        {"odd numbers: bottom-aligned at 8 points",
+         kOddArea,
+         {8, 11, 19, 143, 85},
+         {11, 19, 143, 85}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StatusMessageLabel label = PlaceStatusMessageLabel(c.area, c.block);
+        EXPECT_EQ(label.left, c.expected.left);
+        EXPECT_EQ(label.top, c.expected.top);
+        EXPECT_EQ(label.width, c.expected.width);
+        EXPECT_EQ(label.height, c.expected.height);
+    }
+}
+
 } // namespace
 } // namespace zephorn
