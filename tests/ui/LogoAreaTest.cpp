@@ -1,5 +1,6 @@
 #include "shell/LogoArea.h"
 
+#include "ui/DrawnText.h"
 #include "ui/FindControl.h"
 
 #include <QApplication>
@@ -7,12 +8,12 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 using namespace zephorn;
+using namespace zephorn::testing;
 
 namespace {
 
@@ -33,56 +34,6 @@ QRect Block(const QString& text, int pointSize, int boxWidth) {
     font.setPointSize(pointSize);
     return QFontMetrics(font).boundingRect(QRect(0, 0, boxWidth, 100000),
                                            Qt::TextWordWrap | Qt::AlignHCenter, text);
-}
-
-// The smallest rectangle holding every pixel of `image` that is not fully transparent, in
-// device-independent pixels; empty for an empty image.
-QRect InkBounds(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    int left = argb.width(), top = argb.height(), right = -1, bottom = -1;
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(line[x]) > 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    if (right < 0) {
-        return {};
-    }
-    const qreal ratio = image.devicePixelRatio();
-    return QRectF(left / ratio, top / ratio, (right - left + 1) / ratio, (bottom - top + 1) / ratio)
-        .toAlignedRect();
-}
-
-// What `label` draws, without any background.
-QImage Rendered(QLabel* label) {
-    const qreal ratio = label->devicePixelRatioF();
-    QImage image(label->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    label->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image;
-}
-
-// The ink of `text` drawn whole, word-wrapped and centred in a column `width` wide, in `font`:
-// what a label of that width shows when nothing is cut off.
-QRect WholeTextInk(const QString& text, const QFont& font, int width, qreal ratio) {
-    constexpr int kTall = 1000;
-    QImage image(QSize(width, kTall) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::yellow);
-    painter.drawText(QRect(0, 0, width, kTall), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     text);
-    painter.end();
-    return InkBounds(image);
 }
 
 } // namespace
@@ -286,26 +237,12 @@ private Q_SLOTS:
             area->Place(QRect(10, 26, logoWidth, logoWidth * 100 / 135));
             for (const QString& text : texts) {
                 area->ShowStatusMessage(text);
-                const QImage drawn = Rendered(lblMessage);
-                const QRect ink = InkBounds(drawn);
                 // Wrapped in the box the text was fitted to, or in the label where a word is
                 // wider than that box.
                 const int column = std::max(zxLogo->width() - 32, lblMessage->width());
-                const QRect whole =
-                    WholeTextInk(text, lblMessage->font(), column, drawn.devicePixelRatio());
-                const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
-                QVERIFY2(near(ink.height(), whole.height()) && near(ink.width(), whole.width()),
-                         qPrintable(QStringLiteral("\"%1\" in a logo %2 wide: drawn %3x%4 of "
-                                                   "%5x%6, in a label %7x%8 at %9 points")
-                                        .arg(text)
-                                        .arg(logoWidth)
-                                        .arg(ink.width())
-                                        .arg(ink.height())
-                                        .arg(whole.width())
-                                        .arg(whole.height())
-                                        .arg(lblMessage->width())
-                                        .arg(lblMessage->height())
-                                        .arg(lblMessage->font().pointSize())));
+                const QString cut = CutOff(lblMessage, column);
+                QVERIFY2(cut.isEmpty(),
+                         qPrintable(QStringLiteral("logo %1 wide: %2").arg(logoWidth).arg(cut)));
             }
         }
     }
