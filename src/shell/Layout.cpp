@@ -137,6 +137,7 @@ MainWindowLayout LayoutMainWindow(const LayoutInput& in) {
     out.imBlank = out.zxLogo;
     if (wide) {
         out.lblMessage = {L + 12, kLogoTop + 2, M - 4, K - 4};
+        out.statusMessageKept = in.keepStatusMessage;
     }
 
     // The volume row on the bottom line: arrows, then the bar to the right column's edge; its
@@ -212,8 +213,10 @@ std::vector<PlacedControl> PlacedControls(const MainWindowLayout& layout) {
         {"imBlank", layout.imBlank},
     };
     if (layout.wide) {
-        placed.insert(placed.end(), {{"lblMessage", layout.lblMessage},
-                                     {"lblHelp", layout.lblHelp},
+        if (!layout.statusMessageKept) {
+            placed.push_back({"lblMessage", layout.lblMessage});
+        }
+        placed.insert(placed.end(), {{"lblHelp", layout.lblHelp},
                                      {"imLight", layout.imLight},
                                      {"imBright", layout.imBright}});
     }
@@ -222,7 +225,9 @@ std::vector<PlacedControl> PlacedControls(const MainWindowLayout& layout) {
 
 std::vector<std::string_view> HiddenControls(const MainWindowLayout& layout) {
     std::vector<std::string_view> hidden;
-    if (layout.wide) {
+    if (layout.statusMessageKept) {
+        // The message stays up over its background.
+    } else if (layout.wide) {
         hidden = {"lblMessage", "imBlank"};
     } else {
         hidden = {"zxLogo", "imZXLogo", "lblMessage", "imBlank", "lblHelp", "imLight", "imBright"};
@@ -234,6 +239,9 @@ std::vector<std::string_view> HiddenControls(const MainWindowLayout& layout) {
 }
 
 std::vector<std::string_view> ShownControls(const MainWindowLayout& layout) {
+    if (layout.statusMessageKept) {
+        return {"zxLogo"};
+    }
     if (layout.wide) {
         return {"zxLogo", "imZXLogo"};
     }

@@ -119,6 +119,11 @@ struct LayoutInput {
     HeightAtWidth songStatusHeightAt; // required
     // lblHelp's height wrapped at a width (the pass wraps it at M in the wide layout).
     HeightAtWidth helpHeightAt; // required
+
+    // A status message is on screen and this pass is not one that clears it: only a resize and
+    // a switch of the time view do. Other passes (a time label that changed its width) leave
+    // the message, its background and its place as they are.
+    bool keepStatusMessage = false;
 };
 
 // What one pass decides. Rectangles are in the client area, except the four controls inside
@@ -147,6 +152,8 @@ struct MainWindowLayout {
     bool songStatusHidden = false;
     // lblSongStatus shows after the pass.
     bool songStatusVisible = false;
+    // The pass leaves a status message on screen (wide, and asked to keep it).
+    bool statusMessageKept = false;
 
     // The song lists (LBFilename, or lbArtist over lbTitle) and their captions and toggle.
     ControlRect LBFilename;
@@ -197,7 +204,8 @@ struct MainWindowLayout {
     ControlRect imZXLogo;
     ControlRect imBlank;
     // Placed in the wide layout only (in the narrow layout they are hidden and keep their place;
-    // these rectangles are then empty): the status message's label and the rollover help.
+    // these rectangles are then empty): the status message's label (not while a kept message
+    // stands where it was put) and the rollover help.
     ControlRect lblMessage;
     ControlRect lblHelp; // height: the help sentence wrapped at M
     ControlRect imLight;
@@ -221,10 +229,11 @@ MainWindowLayout StackTimePanel(MainWindowLayout layout) noexcept;
 // Every control the pass placed, in the order of the fields above.
 std::vector<PlacedControl> PlacedControls(const MainWindowLayout& layout);
 // The controls the pass hides: wide, the status message and its background (a message on screen
-// is cleared; its countdown goes on); narrow, the whole logo area and the rollover help. Also
-// lblSongStatus when it reaches into the search area.
+// is cleared; its countdown goes on) unless the message is kept; narrow, the whole logo area and
+// the rollover help. Also lblSongStatus when it reaches into the search area.
 std::vector<std::string_view> HiddenControls(const MainWindowLayout& layout);
-// The controls the pass shows: wide, the logo's frame and picture; narrow, none.
+// The controls the pass shows: wide, the logo's frame and picture (the frame alone while a kept
+// message covers the picture); narrow, none.
 std::vector<std::string_view> ShownControls(const MainWindowLayout& layout);
 
 } // namespace zephorn

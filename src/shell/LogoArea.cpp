@@ -120,6 +120,10 @@ void LogoArea::ResetLook() {
     imZXLogo_->setVisible(IsShown());
 }
 
+bool LogoArea::MessageShown() const {
+    return !lblMessage_->isHidden();
+}
+
 void LogoArea::EndOfCountdown() {
     imBlank_->hide();
     if (IsShown()) {

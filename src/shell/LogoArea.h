@@ -41,6 +41,8 @@ public:
     // Back to the no-message look: message and background hidden, logo shown if the area is.
     // The countdown keeps running; its end then changes nothing that shows.
     void ResetLook();
+    // Whether a message is on screen: shown and its countdown not yet ended or cleared.
+    bool MessageShown() const;
     // The end of the countdown (timerMsg's handler): the logo comes back, the message goes.
     void EndOfCountdown();
 

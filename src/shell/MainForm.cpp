@@ -354,8 +354,9 @@ void TMainForm::RenderTransport() {
     const QString status = DisplayText(v.songStatus);
     if (lblSongStatus_->text() != status) {
         lblSongStatus_->setText(status);
-        lblSongStatus_->setFixedWidth(std::max(50, width() - lblSongStatus_->x() - 16));
-        lblSongStatus_->adjustSize();
+        // Wrapped inside the window; the next layout pass wraps it at the width it gives.
+        const int wrap = std::max(50, width() - lblSongStatus_->x() - 16);
+        lblSongStatus_->resize(wrap, lblSongStatus_->heightForWidth(wrap));
     }
     // The now-playing line gives way to the search when it would reach into it.
     lblSongStatus_->setVisible(v.songStatusVisible && !status.isEmpty() &&
@@ -377,7 +378,7 @@ void TMainForm::RenderTransport() {
         }
     }
     if (relayout) {
-        PlaceControls(); // the bar beside the time makes room for a wider time
+        PlaceControls(true); // the bar beside the time makes room for a wider time
     }
     lblTimeRem_->setVisible(v.timeCaptionVisible && v.remainingVisible);
     lblTimeElapsed_->setVisible(v.timeCaptionVisible && v.elapsedVisible);

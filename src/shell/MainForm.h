@@ -84,7 +84,9 @@ private:
     void BuildSearch(QWidget* central);
     void BuildToolBar();
     void BuildMenu();
-    void PlaceControls();
+    // One layout pass. `keepMessage`: a status message on screen stays (the pass only makes room
+    // for a time label's new width); a resize or a switch of the time view clears it.
+    void PlaceControls(bool keepMessage = false);
     void FitToDesignSize();
 
     void ConnectHandlers();

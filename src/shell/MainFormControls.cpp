@@ -226,8 +226,11 @@ void TMainForm::BuildTransport(QWidget* central) {
 void TMainForm::BuildVolume(QWidget* central) {
     lblVolume_ = MakeLabel("Volume:", "lblVolume", central);
     lblVolume_->setFont(PixelFont(13, true));
-    lblVolumeLevel_ = MakeLabel("", "lblVolumeLevel", central);
+    lblVolumeLevel_ = MakeLabel("100%", "lblVolumeLevel", central);
     lblVolumeLevel_->setFont(PixelFont(13, true));
+    // Room for the widest value: a label sized to "80%" would cut off the "%" of "100%".
+    lblVolumeLevel_->setMinimumSize(lblVolumeLevel_->sizeHint());
+    lblVolumeLevel_->clear();
     pbVolume_ = new MouseBar(QStringLiteral("pbVolume"), central);
     pbVolume_->setRange(0, 100);
     pbVolume_->setToolTip(QStringLiteral("Click on this bar to adjust the volume..."));
@@ -284,13 +287,13 @@ void TMainForm::BuildMenu() {
 }
 
 // One layout pass: the formulas decide, the controls follow.
-void TMainForm::PlaceControls() {
+void TMainForm::PlaceControls(bool keepMessage) {
     QWidget* central = centralWidget();
     if (!central || !search_) {
         return;
     }
     const auto sizeOf = [](const QWidget* w) {
-        const QSize hint = w->sizeHint();
+        const QSize hint = w->sizeHint().expandedTo(w->minimumSize());
         return ControlSize{hint.width(), hint.height()};
     };
     const ControlSize outer = OuterSizeOfClient({central->width(), central->height()});
@@ -310,6 +313,7 @@ void TMainForm::PlaceControls() {
     in.songStatusVisible = lblSongStatus_->isVisible();
     in.songStatusHeightAt = [this](int width) { return lblSongStatus_->heightForWidth(width); };
     in.helpHeightAt = [this](int width) { return lblHelp_->heightForWidth(width); };
+    in.keepStatusMessage = keepMessage && logo_->MessageShown();
 
     const MainWindowLayout layout = LayoutMainWindow(in);
     queueHeight_ = layout.LBQueue.height; // the next pass fits the logo to it

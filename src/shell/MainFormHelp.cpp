@@ -156,9 +156,10 @@ void TMainForm::UpdateRolloverHelp(const QString& text) {
     }
     const RolloverHelp::State& state = help_.Current();
     if (light) {
-        lblHelp_->setFixedWidth(logo_->zxLogo()->width());
+        // Wrapped at the logo area's width; each layout pass wraps it at the width it gives.
+        const int wrap = logo_->zxLogo()->width();
         lblHelp_->setText(state.sentence);
-        lblHelp_->adjustSize();
+        lblHelp_->resize(wrap, lblHelp_->heightForWidth(wrap));
     }
     lblHelp_->setVisible(state.sentenceShown);
     imLight_->setVisible(state.unlitShown);

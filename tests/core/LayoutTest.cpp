@@ -271,6 +271,37 @@ TEST(LayoutTest, NarrowLayoutHidesTheMiddleColumn) {
     EXPECT_THAT(HiddenControls(wide), Not(Contains("zxLogo")));
 }
 
+// A pass that only makes room for a wider time (every song change shows "na", every tick a
+// time) leaves a status message on screen; a resize or a switch of the time view clears it.
+TEST(LayoutTest, PassThatKeepsTheMessageLeavesItsControlsAlone) {
+    for (const int width : {630, 642, 1200}) {
+        SCOPED_TRACE(width);
+        LayoutInput in = Input(width, 463, 126);
+        const MainWindowLayout cleared = LayoutMainWindow(in);
+        in.keepStatusMessage = true;
+        const MainWindowLayout kept = LayoutMainWindow(in);
+        ASSERT_TRUE(kept.wide);
+        EXPECT_TRUE(kept.statusMessageKept);
+        EXPECT_FALSE(cleared.statusMessageKept);
+        for (std::string_view name : {"lblMessage", "imBlank", "imZXLogo"}) {
+            EXPECT_FALSE(Hidden(kept, name)) << name;
+        }
+        EXPECT_THAT(ShownControls(kept), UnorderedElementsAre("zxLogo"));
+        EXPECT_FALSE(Find(kept, "lblMessage")) << "the message keeps the place it was fitted to";
+        EXPECT_EQ(Find(kept, "zxLogo")->rect, Find(cleared, "zxLogo")->rect);
+        EXPECT_EQ(Find(kept, "lblHelp")->rect, Find(cleared, "lblHelp")->rect);
+        EXPECT_EQ(PlacedControls(kept).size() + 1, PlacedControls(cleared).size());
+    }
+    // Narrow, there is no message to keep: the logo area goes as always.
+    LayoutInput narrow = Input(629, 463, 126);
+    narrow.keepStatusMessage = true;
+    const MainWindowLayout layout = LayoutMainWindow(narrow);
+    EXPECT_FALSE(layout.statusMessageKept);
+    for (std::string_view name : {"zxLogo", "imZXLogo", "imBlank", "lblMessage"}) {
+        EXPECT_TRUE(Hidden(layout, name)) << name;
+    }
+}
+
 TEST(LayoutTest, TimePanelStacksWhenItsLabelsReachTheBar) {
     struct Case {
         int width;
