@@ -38,6 +38,10 @@ void TProgressForm::ShowProgress(std::string_view caption, int maximum) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+    // On top each time it is shown: the end of a song lets hidden windows go back to normal.
+    if (!isVisible()) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
     show();
     raise();
     Refresh(true);

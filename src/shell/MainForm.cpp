@@ -463,6 +463,10 @@ void TMainForm::btnOpenFileClick() {
 }
 
 void TMainForm::btnAddDirClick() {
+    // On top each time it is shown: the end of a song lets hidden windows go back to normal.
+    if (!addDirForm_->isVisible()) {
+        addDirForm_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
     addDirForm_->show();
     addDirForm_->raise();
     addDirForm_->activateWindow();

@@ -19,7 +19,10 @@ namespace zephorn::testing {
 // The smallest rectangle holding every pixel of `image` that is not fully transparent, in
 // device-independent pixels; empty for an image without ink.
 inline QRect InkBounds(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    // Alpha is the same premultiplied or not.
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32);
     int left = argb.width(), top = argb.height(), right = -1, bottom = -1;
     for (int y = 0; y < argb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
@@ -54,15 +57,17 @@ inline QImage Rendered(QWidget* widget) {
 // (alignment, word wrap): what a label of that width shows when nothing is cut off.
 inline QRect WholeTextInk(const QString& text, const QFont& font, int width, int flags,
                           qreal ratio) {
-    constexpr int kTall = 1000;
-    QImage image(QSize(width, kTall) * ratio, QImage::Format_ARGB32_Premultiplied);
+    // Room all round, and no clipping: whatever the text needs, it gets.
+    constexpr int kTall = 600;
+    constexpr int kRoom = 200;
+    QImage image(QSize(width + 2 * kRoom, kTall) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 0, width, kTall), (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop,
-                     text);
+    painter.drawText(QRect(kRoom, 0, width, kTall),
+                     (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop | Qt::TextDontClip, text);
     painter.end();
     return InkBounds(image);
 }

@@ -1,12 +1,15 @@
 #include "core/TestFiles.h"
+#include "library/AddDirForm.h"
 #include "library/Library.h"
 #include "playback/FakeMedia.h"
 #include "shell/ErrorReport.h"
 #include "shell/LogoArea.h"
 #include "shell/MainForm.h"
+#include "ui/DrawnText.h"
 #include "ui/FindControl.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -18,7 +21,24 @@
 using namespace zephorn;
 using namespace zephorn::testing;
 
-namespace {} // namespace
+namespace {
+
+// Records the window flags a window has each time it is shown.
+class ShowWatcher : public QObject {
+public:
+    explicit ShowWatcher(QWidget* window) { window->installEventFilter(this); }
+    QList<Qt::WindowFlags> flagsWhenShown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            flagsWhenShown << static_cast<QWidget*>(watched)->windowFlags();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 // The window around the queue and the player: what a guest clicks and what the host sees.
 class PlaybackWindowTest : public QObject {
@@ -49,6 +69,50 @@ private:
     void Tick(const char* timer) {
         QMetaObject::invokeMethod(Find<QTimer>(form.get(), timer), "timeout");
     }
+    // What the host sees of the status message: empty while the logo shows, else its text.
+    QString MessageOnScreen() {
+        const LogoArea& logo = form->Logo();
+        const bool up = logo.lblMessage()->isVisible() && logo.imBlank()->isVisible() &&
+                        !logo.imZXLogo()->isVisible();
+        const bool logoUp = !logo.lblMessage()->isVisible() && !logo.imBlank()->isVisible() &&
+                            logo.imZXLogo()->isVisible();
+        if (!up && !logoUp) {
+            return QStringLiteral("(a mix of logo and message)");
+        }
+        return up ? logo.lblMessage()->text() : QString();
+    }
+    // Resizes the window's client area (the central widget) to `client`.
+    void ResizeClient(QSize client) {
+        form->resize(client + (form->size() - form->centralWidget()->size()));
+        QCoreApplication::processEvents();
+        QCOMPARE(form->centralWidget()->size(), client);
+    }
+    void PlayAndTick(int row) {
+        media->SetDuration(185);
+        media->SetPosition(0);
+        DoubleClickRow(View("LBFilename"), row);
+        Tick("timer1");
+    }
+    // The now-playing line and the help sentence are drawn whole, inside the window.
+    void CheckWrappedLabelsFit(const char* when) {
+        QWidget* central = form->centralWidget();
+        for (const char* name : {"lblSongStatus", "lblHelp"}) {
+            auto* label = Find<QLabel>(form.get(), name);
+            if (!label->isVisible()) {
+                continue;
+            }
+            const QString where = QStringLiteral("%1 %2, window %3 wide")
+                                      .arg(QString::fromUtf8(name), QString::fromUtf8(when))
+                                      .arg(central->width());
+            QVERIFY2(central->rect().contains(label->geometry()), qPrintable(where));
+            const QString cut = CutOff(label);
+            QVERIFY2(cut.isEmpty(), qPrintable(where + QStringLiteral(": ") + cut));
+        }
+        auto* help = Find<QLabel>(form.get(), "lblHelp");
+        if (help->isVisible()) {
+            QCOMPARE(help->width(), Find<QWidget>(form.get(), "zxLogo")->width());
+        }
+    }
 
 private Q_SLOTS:
     void init() {
@@ -75,6 +139,192 @@ private Q_SLOTS:
     void cleanup() {
         form.reset();
         SetErrorReporter(nullptr);
+    }
+
+    // An announcement stays its five seconds, through the ticks of the song and the next song's
+    // start; a resize or a switch of the time view takes it away sooner.
+    void announcementsStayTheirFiveSeconds_data() {
+        QTest::addColumn<QByteArray>("announcement");
+        QTest::newRow("a queued song") << QByteArray("queued");
+        QTest::newRow("a random pick") << QByteArray("picked");
+        QTest::newRow("playback stopped") << QByteArray("stopped");
+    }
+    void announcementsStayTheirFiveSeconds() {
+        QFETCH(QByteArray, announcement);
+        QTimer* timerMsg = form->Logo().timerMsg();
+        media->SetDuration(185);
+        media->SetPosition(3);
+        QElapsedTimer since;
+        QString expected;
+        if (announcement == "queued") {
+            DoubleClickRow(View("LBFilename"), 1);
+            DoubleClickRow(View("LBFilename"), 2);
+            since.start();
+            expected = QString::fromStdString(Songs().LBQueue().Strings(1)) +
+                       QStringLiteral(" has been added to the Queue...");
+        } else if (announcement == "picked") {
+            QTest::mouseClick(Button("bbtnSkip"), Qt::LeftButton);
+            since.start();
+            expected = QString::fromStdString(Songs().LBQueue().Strings(0)) +
+                       QStringLiteral(" has been randomly picked");
+        } else {
+            PlayAndTick(0); // the time labels show a time
+            for (int i = 0; i < 6; ++i) {
+                std::remove((*dir / ("song" + std::to_string(i) + ".mp3")).c_str());
+            }
+            QTest::mouseClick(Button("bbtnSkip"), Qt::LeftButton);
+            since.start();
+            expected = form->Logo().lblMessage()->text();
+            QVERIFY2(expected.startsWith(QStringLiteral("Playback stopped")), qPrintable(expected));
+        }
+        QCOMPARE(MessageOnScreen(), expected);
+        for (int i = 0; i < 3; ++i) {
+            Tick("timer1");
+            Tick("Timer4");
+            Tick("TimerScroll");
+        }
+        QCOMPARE(MessageOnScreen(), expected);
+        if (announcement == "queued") {
+            media->FinishCurrent(); // the next queued song starts, unannounced
+            Tick("timer1");
+            QCOMPARE(MessageOnScreen(), expected);
+        } else if (announcement == "picked") {
+            media->FinishCurrent(); // the next random pick replaces the message
+            since.start();
+            expected = QString::fromStdString(Songs().LBQueue().Strings(0)) +
+                       QStringLiteral(" has been randomly picked");
+            Tick("timer1");
+            QCOMPARE(MessageOnScreen(), expected);
+        }
+        QVERIFY(timerMsg->isActive());
+
+        // Five seconds after it was shown, the logo comes back.
+        QTRY_VERIFY_WITH_TIMEOUT(MessageOnScreen().isEmpty(), 8000);
+        QVERIFY2(since.elapsed() >= 4500, qPrintable(QString::number(since.elapsed())));
+        QVERIFY(!timerMsg->isActive());
+        Tick("timer1");
+        QCOMPARE(MessageOnScreen(), QString());
+    }
+
+    void resizeOrTimeViewClearsTheMessage_data() {
+        QTest::addColumn<bool>("resize");
+        QTest::newRow("resize") << true;
+        QTest::newRow("time view") << false;
+    }
+    void resizeOrTimeViewClearsTheMessage() {
+        QFETCH(bool, resize);
+        PlayAndTick(0);
+        QVERIFY(!MessageOnScreen().isEmpty());
+        if (resize) {
+            ResizeClient(form->centralWidget()->size() + QSize(40, 20));
+        } else {
+            QTest::mouseClick(Find<QLabel>(form.get(), "lblTimeRem"), Qt::LeftButton);
+        }
+        QCOMPARE(MessageOnScreen(), QString());
+        QVERIFY(form->Logo().timerMsg()->isActive()); // its countdown goes on, harmless
+        Tick("timer1");
+        QCOMPARE(MessageOnScreen(), QString());
+    }
+
+    // The now-playing line and the help sentence wrap at the width each layout pass gives them.
+    void wrappedLabelsFollowTheWindowsWidth() {
+        const std::string path = *dir / "Kick Drum Collective - Warehouse Sunrise Extended.mp3";
+        WriteSong(path);
+        Songs().AddFiles({path});
+        const int row =
+            Songs().LBFilename().IndexOf("Kick Drum Collective - Warehouse Sunrise Extended");
+        QVERIFY(row >= 0);
+        ResizeClient({1100, 600});
+        PlayAndTick(row);
+        MoveOver(Find<QLabel>(form.get(), "lblTimeRem"));
+        QVERIFY(Find<QLabel>(form.get(), "lblSongStatus")->isVisible());
+        QVERIFY(Find<QLabel>(form.get(), "lblHelp")->isVisible());
+        CheckWrappedLabelsFit("at the start");
+        for (const QSize client : {QSize(640, 600), QSize(1400, 700), QSize(700, 600)}) {
+            ResizeClient(client);
+            CheckWrappedLabelsFit("after a resize");
+            Tick("timer1");
+            CheckWrappedLabelsFit("after the next tick");
+        }
+        media->FinishCurrent();
+        Tick("timer1");
+        CheckWrappedLabelsFit("after the next song");
+        MoveOver(Find<QLabel>(form.get(), "lblTimeElapsed"));
+        CheckWrappedLabelsFit("with another sentence");
+    }
+
+    // The volume label shows its number and the "%" whole, from 0 to 100.
+    void volumeLabelShowsEveryValueWhole() {
+        auto* bar = Find<QProgressBar>(form.get(), "pbVolume");
+        auto* level = Find<QLabel>(form.get(), "lblVolumeLevel");
+        const auto setVolume = [&](int percent) {
+            const QPoint at(percent * bar->width() / 100, bar->height() / 2);
+            QTest::mousePress(bar, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+        };
+        for (const int percent : {100, 0, 5, 10, 99, 100}) {
+            setVolume(percent);
+            QVERIFY2(level->text().endsWith(QLatin1Char('%')), qPrintable(level->text()));
+            QVERIFY2(CutOff(level).isEmpty(), qPrintable(CutOff(level)));
+        }
+        QCOMPARE(level->text(), QStringLiteral("100%"));
+        for (const QSize client : {QSize(640, 420), QSize(900, 600)}) {
+            ResizeClient(client);
+            PlayAndTick(0);
+            QVERIFY2(CutOff(level).isEmpty(), qPrintable(CutOff(level)));
+            QVERIFY(form->centralWidget()->rect().contains(level->geometry()));
+        }
+    }
+
+    // With queue shuffling off, typed characters get the refusal; keys that type nothing do not.
+    void queueRefusesTypedCharactersOnly() {
+        DoubleClickRow(View("LBFilename"), 0);
+        DoubleClickRow(View("LBFilename"), 1);
+        form->Core().Options().AllowQueueShuffle = false;
+        auto* queue = View("LBQueue");
+        const QString refusal =
+            QStringLiteral("Cannot move song in Queue. Queue modification is not enabled...");
+        const std::pair<Qt::Key, bool> keys[] = {
+            {Qt::Key_A, true},      {Qt::Key_1, true},          {Qt::Key_Space, true},
+            {Qt::Key_Plus, true},   {Qt::Key_Minus, true},      {Qt::Key_Return, false},
+            {Qt::Key_Enter, false}, {Qt::Key_Backspace, false}, {Qt::Key_Escape, false},
+            {Qt::Key_Tab, false},   {Qt::Key_Up, false},        {Qt::Key_Home, false},
+            {Qt::Key_F2, false},    {Qt::Key_Shift, false},
+        };
+        for (const auto& [key, refused] : keys) {
+            QMetaObject::invokeMethod(form->Logo().timerMsg(), "timeout"); // the logo again
+            Tick("Timer4");
+            QTest::keyClick(queue, key);
+            QCOMPARE(MessageOnScreen(), refused ? refusal : QString());
+        }
+        QCOMPARE(Songs().LBQueue().Count(), 2);
+    }
+
+    // A window that stopped staying on top at the end of a song stays on top again when shown.
+    void progressAndAddDirectoryStayOnTopEachTimeShown() {
+        ShowWatcher progress(&form->Progress());
+        ShowWatcher addDir(&form->AddDirDialog());
+        PlayAndTick(0);
+        media->FinishCurrent(); // both windows are hidden now: they stop staying on top
+        QVERIFY(!form->Progress().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!form->AddDirDialog().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        FileDialogs dialogs = FileDialogs::Standard();
+        dialogs.openPlaylist = [this](QWidget*, const QString&) -> std::optional<QString> {
+            return QString::fromStdString(*dir / "party.m3u");
+        };
+        form->SetFileDialogs(dialogs);
+        Action("mOpenPlaylist")->trigger();
+        QCOMPARE(progress.flagsWhenShown.size(), 1);
+        QVERIFY(progress.flagsWhenShown.first().testFlag(Qt::WindowStaysOnTopHint));
+
+        Action("mOpenDirectory")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(form->AddDirDialog().isVisible(), 5000);
+        QVERIFY(!addDir.flagsWhenShown.isEmpty());
+        QVERIFY(addDir.flagsWhenShown.last().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(form->AddDirDialog().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        form->AddDirDialog().hide();
+        QVERIFY(reported.isEmpty());
     }
 
     void startStatesOfTheTransport() {
