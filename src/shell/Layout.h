@@ -45,6 +45,8 @@ inline constexpr ControlSize kMinimumSize{500, 400};
 // 19-pixel caption and a 19-pixel menu bar. The outer size is the client size plus this, so at
 // the start size the client area is 634 by 417.
 inline constexpr ControlSize kFrameAllowance{8, 46};
+// Of that, what the window manager draws around the window: the border and the caption.
+inline constexpr ControlSize kWindowFrame{8, 27};
 
 constexpr ControlSize OuterSizeOfClient(ControlSize client) noexcept {
     return {client.width + kFrameAllowance.width, client.height + kFrameAllowance.height};

@@ -321,10 +321,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     PlaceControls();
-    if (!laidOut_) {
-        laidOut_ = true;
-        PlaceControls(); // the first pass sized the queue; the logo now fits it
-    }
 }
 
 void TMainForm::ApplySettings() {

@@ -122,7 +122,6 @@ private:
     Jukebox jukebox_;
     FileDialogs dialogs_;
     bool exiting_ = false;
-    bool laidOut_ = false;
     bool sized_ = false;
     int queueHeight_ = 105; // LBQueue's height as the last layout pass left it
 

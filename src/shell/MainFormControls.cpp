@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -58,6 +59,9 @@ void TMainForm::BuildControls() {
     BuildVolume(central);
     BuildSearch(central);
     logo_ = new LogoArea(central);
+    logo_->imZXLogo()->setToolTip(
+        QStringLiteral("Visit the Zephorn web page for updates and information..."));
+    logo_->zxLogo()->setToolTip(QStringLiteral("Zephorn is brought to you by the Zephorn team"));
     BuildHelp(central);
     BuildToolBar();
 
@@ -83,8 +87,30 @@ void TMainForm::FitToDesignSize() {
     const QSize chrome = size() - centralWidget()->size();
     const ControlSize start = ClientSizeOfOuter(kStartSize);
     const ControlSize least = ClientSizeOfOuter(kMinimumSize);
-    setMinimumSize(least.width + chrome.width(), least.height + chrome.height());
-    resize(start.width + chrome.width(), start.height + chrome.height());
+    QSize startSize(start.width + chrome.width(), start.height + chrome.height());
+    QSize leastSize(least.width + chrome.width(), least.height + chrome.height());
+    if (const QScreen* screen = this->screen()) {
+        // Never larger than the screen's free area, frame and caption included: at a large scale
+        // factor the design's pixels are more than some screens have. Before the window manager
+        // has framed the window, its frame is taken to be the design's border and caption.
+        const QSize frame = (frameGeometry().size() - size())
+                                .expandedTo(QSize(kWindowFrame.width, kWindowFrame.height));
+        const QRect free = screen->availableGeometry();
+        const QSize room = free.size() - frame;
+        startSize = startSize.boundedTo(room);
+        leastSize = leastSize.boundedTo(room);
+        QRect outer(QPoint(), startSize + frame);
+        outer.moveCenter(free.center()); // centred on the desktop
+        move(outer.topLeft());
+    }
+    setMinimumSize(leastSize);
+    // The pass at the start size is the window's first: the logo fits the queue's design height.
+    queueHeight_ = kDesignQueueHeight;
+    const QSize before = size();
+    resize(startSize);
+    if (size() == before) {
+        PlaceControls();
+    }
 }
 
 void TMainForm::BuildSearch(QWidget* central) {
@@ -112,7 +138,6 @@ void TMainForm::BuildSearch(QWidget* central) {
     search_ = std::make_unique<SongSearch>(jukebox_.Songs(), jukebox_.Options(), jukebox_.Queue(),
                                            *searchTimer_, *clearTimer_);
     LBSearch_ = new SongListView(search_->LBSearch(), QStringLiteral("LBSearch"), central);
-    LBSearch_->setToolTip(QStringLiteral("Double-Click a song to add it to the Queue..."));
 }
 
 // Buttons for the files: playlists in and out, songs and folders in.
@@ -127,8 +152,8 @@ void TMainForm::BuildToolBar() {
     btnSavePlaylist_ = MakeButton("Save Playlist", "btnSavePlaylist",
                                   "Saves the songs listed as a playlist...", bar);
     btnOpenFile_ =
-        MakeButton("Add Files", "btnOpenFile", "Adds song files to the songs listed...", bar);
-    btnAddDir_ = MakeButton("Open Directory", "btnAddDir",
+        MakeButton("Open File", "btnOpenFile", "Adds song files to the songs listed...", bar);
+    btnAddDir_ = MakeButton("Add Directory", "btnAddDir",
                             "Lists the songs of a folder in place of the songs listed...", bar);
     for (QPushButton* button : {btnOpenPlaylist_, btnSavePlaylist_, btnOpenFile_, btnAddDir_}) {
         bar->addWidget(button);
@@ -138,14 +163,8 @@ void TMainForm::BuildToolBar() {
 void TMainForm::BuildSongLists(QWidget* central) {
     Library& songs = jukebox_.Songs();
     LBFilename_ = new SongListView(songs.LBFilename(), QStringLiteral("LBFilename"), central);
-    LBFilename_->setToolTip(
-        QStringLiteral("Double-Click a song to add it to the end of the Queue..."));
     lbArtist_ = new SongListView(songs.lbArtist(), QStringLiteral("lbArtist"), central);
-    lbArtist_->setToolTip(QStringLiteral(
-        "Click to select an Artist. A list of all their songs will appear below..."));
     lbTitle_ = new SongListView(songs.lbTitle(), QStringLiteral("lbTitle"), central);
-    lbTitle_->setToolTip(
-        QStringLiteral("Double Click on a song to add it to the end of the Queue..."));
 
     lblSongs_ = MakeLabel("Songs listed by artist", "lblSongs", central);
     lblAvailableSongs_ = MakeLabel("Songs:", "lblAvailableSongs", central);
@@ -158,7 +177,6 @@ void TMainForm::BuildSongLists(QWidget* central) {
 
 void TMainForm::BuildQueue(QWidget* central) {
     LBQueue_ = new SongListView(jukebox_.Songs().LBQueue(), QStringLiteral("LBQueue"), central);
-    LBQueue_->setToolTip(QStringLiteral("All songs listed here will be played in order..."));
     LBQueue_->installEventFilter(this); // typed "+" and "-", and Delete with its modifiers
     labQueue_ = MakeLabel("Queue:", "labQueue", central);
     labQueue_->setFont(PixelFont(13, true));
@@ -199,12 +217,8 @@ void TMainForm::BuildTransport(QWidget* central) {
     lblTimeRemaining_ = MakeLabel("Time Remaining:", "lblTimeRemaining", panTimeRem_);
     lblTimeRem_ =
         new ClickableLabel(QStringLiteral("na"), QStringLiteral("lblTimeRem"), panTimeRem_);
-    lblTimeRem_->setToolTip(QStringLiteral(
-        "The Time remaining in the current Song. Click here to show Time Elapsed..."));
     lblTimeElapsed_ =
         new ClickableLabel(QStringLiteral("na"), QStringLiteral("lblTimeElapsed"), panTimeRem_);
-    lblTimeElapsed_->setToolTip(QStringLiteral(
-        "The Time that has elapsed in the current Song. Click here to show Time Remaining..."));
     // 19-pixel type where the caption fits its 144 pixels; smaller where this font is wider.
     QFont timeFont = PixelFont(19);
     while (timeFont.pixelSize() > 10 &&

@@ -84,7 +84,12 @@ void TMainForm::BuildHelp(QWidget* central) {
 }
 
 void TMainForm::ConnectHover() {
+    // Controls with a tooltip explain themselves with it; the lists and the time labels show no
+    // tooltip, only their sentence.
     const auto sentence = [](QWidget* w) { return std::optional<QString>(w->toolTip()); };
+    const auto said = [](const char* text) {
+        return std::optional<QString>(QString::fromUtf8(text));
+    };
     QPushButton* play = bbtnPlay_;
     hover_[centralWidget()] = {
         QString(), {}, {bbtnRandom5_, bbtnOptions_, bbtnExit_, bbtnClear_, play, bbtnToggle_}};
@@ -94,21 +99,32 @@ void TMainForm::ConnectHover() {
     hover_[bbtnClear_] = {sentence(bbtnClear_), {bbtnClear_}, {}};
     hover_[play] = {sentence(play), {play}, {}};
     hover_[bbtnToggle_] = {sentence(bbtnToggle_), {bbtnToggle_}, {}};
-    hover_[LBFilename_->viewport()] = {sentence(LBFilename_), {}, {bbtnToggle_}};
-    hover_[lbArtist_->viewport()] = {sentence(lbArtist_), {}, {bbtnToggle_}};
-    hover_[lbTitle_->viewport()] = {sentence(lbTitle_), {}, {}};
-    hover_[LBQueue_->viewport()] = {sentence(LBQueue_), {}, {}};
-    hover_[LBSearch_->viewport()] = {sentence(LBSearch_), {}, {bbtnClear_}};
+    hover_[LBFilename_->viewport()] = {
+        said("Double-Click a song to add it to the end of the Queue..."), {}, {bbtnToggle_}};
+    hover_[lbArtist_->viewport()] = {
+        said("Click to select an Artist. A list of all their songs will appear below..."),
+        {},
+        {bbtnToggle_}};
+    hover_[lbTitle_->viewport()] = {
+        said("Double Click on a song to add it to the end of the Queue..."), {}, {}};
+    hover_[LBQueue_->viewport()] = {
+        said("All songs listed here will be played in order..."), {}, {}};
+    hover_[LBSearch_->viewport()] = {
+        said("Double-Click a song to add it to the Queue..."), {}, {bbtnClear_}};
+    hover_[lblTimeRem_] = {
+        said("The Time remaining in the current Song. Click here to show Time Elapsed..."), {}, {}};
+    hover_[lblTimeElapsed_] = {said("The Time that has elapsed in the current Song. Click here "
+                                    "to show Time Remaining..."),
+                               {},
+                               {}};
     hover_[edSearch_] = {sentence(edSearch_), {}, {bbtnClear_}};
     hover_[lblSearchInfo_] = {std::nullopt, {}, {bbtnClear_}};
     hover_[lblSongStatus_] = {std::nullopt, {}, {play}};
-    for (QWidget* control :
-         {static_cast<QWidget*>(bbtnUp_), static_cast<QWidget*>(bbtnDown_),
-          static_cast<QWidget*>(bbtnDelete_), static_cast<QWidget*>(bbtnPause_),
-          static_cast<QWidget*>(bbtnStop_), static_cast<QWidget*>(bbtnSkip_),
-          static_cast<QWidget*>(lblTimeRem_), static_cast<QWidget*>(lblTimeElapsed_),
-          static_cast<QWidget*>(PosProgBar_), static_cast<QWidget*>(pbVolume_),
-          static_cast<QWidget*>(logo_->imZXLogo())}) {
+    for (QWidget* control : {static_cast<QWidget*>(bbtnUp_), static_cast<QWidget*>(bbtnDown_),
+                             static_cast<QWidget*>(bbtnDelete_), static_cast<QWidget*>(bbtnPause_),
+                             static_cast<QWidget*>(bbtnStop_), static_cast<QWidget*>(bbtnSkip_),
+                             static_cast<QWidget*>(PosProgBar_), static_cast<QWidget*>(pbVolume_),
+                             static_cast<QWidget*>(logo_->imZXLogo())}) {
         hover_[control] = {sentence(control), {}, {}};
     }
     for (auto it = hover_.cbegin(); it != hover_.cend(); ++it) {

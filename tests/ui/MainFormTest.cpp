@@ -8,10 +8,12 @@
 #include "shell/ErrorReport.h"
 #include "ui/FindControl.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -280,6 +282,91 @@ private Q_SLOTS:
                          qPrintable(QString::number(client.width())));
             }
         }
+    }
+
+    // The window opens as the first layout pass at the design size lays it out: the logo limited
+    // by the queue's design height (141 by 105), lists 237 wide.
+    void opensWithTheFirstLayoutPass() {
+        auto form = MakeForm();
+        ShowAndActivate(*form);
+        QCOMPARE(form->centralWidget()->size(), QSize(634, 417));
+        QCOMPARE(Find<QWidget>(form.get(), "zxLogo")->geometry(), QRect(247, 26, 141, 105));
+        QCOMPARE(Find<QWidget>(form.get(), "imZXLogo")->geometry(), QRect(247, 26, 141, 105));
+        QCOMPARE(Find<QWidget>(form.get(), "lbArtist")->geometry(), QRect(2, 27, 237, 252));
+        QCOMPARE(Find<QWidget>(form.get(), "LBQueue")->geometry(), QRect(396, 27, 237, 126));
+        QCOMPARE(Find<QWidget>(form.get(), "pbVolume")->geometry().left(), 285);
+    }
+
+    void buttonsCarryTheirCaptions() {
+        auto form = MakeForm();
+        const std::pair<const char*, const char*> buttons[] = {
+            {"btnOpenPlaylist", "Open Playlist"},
+            {"btnSavePlaylist", "Save Playlist"},
+            {"btnOpenFile", "Open File"},
+            {"btnAddDir", "Add Directory"},
+            {"bbtnToggle", "Toggle Lists"},
+            {"bbtnRandom5", "Random 5"},
+            {"bbtnOptions", "Options"},
+            {"bbtnExit", "Exit"},
+            {"bbtnClear", "Clear"},
+        };
+        for (const auto& [name, caption] : buttons) {
+            QCOMPARE(Find<QPushButton>(form.get(), name)->text(), QString::fromUtf8(caption));
+        }
+    }
+
+    // Every control explains itself in the help sentence when the mouse is over it; only those
+    // the design marks also show a tooltip. The logo picture has a sentence of its own.
+    void helpSentencesAndTooltips() {
+        auto form = MakeForm();
+        ShowAndActivate(*form);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnToggle"), Qt::LeftButton);
+        auto* help = Find<QLabel>(form.get(), "lblHelp");
+        auto* light = Find<QLabel>(form.get(), "imLight");
+        struct Control {
+            const char* name;
+            const char* sentence;
+            bool tooltip;
+        };
+        const Control controls[] = {
+            {"LBFilename", "Double-Click a song to add it to the end of the Queue...", false},
+            {"LBQueue", "All songs listed here will be played in order...", false},
+            {"LBSearch", "Double-Click a song to add it to the Queue...", false},
+            {"lblTimeRem",
+             "The Time remaining in the current Song. Click here to show Time Elapsed...", false},
+            {"lblTimeElapsed",
+             "The Time that has elapsed in the current Song. Click here to show Time Remaining...",
+             false},
+            {"bbtnExit", "Quit Zephorn...", true},
+            {"edSearch", "Type in the name of an artist or name of a song to let zephorn search...",
+             true},
+            {"pbVolume", "Click on this bar to adjust the volume...", true},
+            {"imZXLogo", nullptr, true}, // an invitation of our own wording
+        };
+        for (const Control& c : controls) {
+            auto* control = Find<QWidget>(form.get(), c.name);
+            auto* view = qobject_cast<QAbstractScrollArea*>(control);
+            QWidget* under = view ? view->viewport() : control;
+            const QPointF at(under->width() / 2.0, under->height() / 2.0);
+            QMouseEvent move(QEvent::MouseMove, at, under->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(under, &move);
+            if (c.sentence) {
+                QCOMPARE(help->text(), QString::fromUtf8(c.sentence));
+            } else {
+                QVERIFY2(help->text().contains(QStringLiteral("Zephorn")),
+                         qPrintable(help->text()));
+            }
+            QVERIFY2(light->isVisible(), c.name);
+            QCOMPARE(control->toolTip(), c.tooltip ? help->text() : QString());
+            if (view) {
+                QCOMPARE(view->viewport()->toolTip(), QString());
+            }
+        }
+        for (const char* name : {"lbArtist", "lbTitle", "lblSongStatus"}) {
+            QCOMPARE(Find<QWidget>(form.get(), name)->toolTip(), QString());
+        }
+        QVERIFY(!Find<QWidget>(form.get(), "zxLogo")->toolTip().isEmpty());
     }
 
     void everyWayOutWritesTheRecentPlaylist() {
