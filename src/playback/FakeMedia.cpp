@@ -96,6 +96,12 @@ void FakeMedia::FinishCurrent() {
     Q_EMIT endOfStream();
 }
 
+void FakeMedia::BreakOffCurrent(const std::string& reason) {
+    state_ = PlayState::Stopped;
+    position_ = -1;
+    Q_EMIT playbackFailed(reason);
+}
+
 void FakeMedia::FinishCurrentLater() {
     QMetaObject::invokeMethod(
         this,

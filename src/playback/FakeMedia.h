@@ -55,6 +55,9 @@ public:
     // SetFileName, Play or Stop is called before it is delivered (that song was not the one
     // that ended any more).
     void FinishCurrentLater();
+    // The current song broke off with an error: state Stopped, position -1, playbackFailed
+    // emitted before this returns.
+    void BreakOffCurrent(const std::string& reason);
 
 private:
     void Log(std::string call) { calls_.push_back(std::move(call)); }

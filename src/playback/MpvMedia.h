@@ -30,10 +30,10 @@ double MpvVolumeFromHundredthsOfDecibel(int hundredthsOfDecibel);
 // - Play() waits, up to 5 s, until the file's audio has started (or failed): a file that is not
 //   audio, a playlist, a file without an audio track and a missing audio device all throw there,
 //   so the caller hears about them at once instead of seeing the song end unplayed.
-// - endOfStream is emitted once for the file Play() last started, when it played to its end.
-//   Ends of files that were replaced or stopped are not reported, nor is a file that breaks
-//   off with an error after it started (the state goes to Stopped): reporting it as an end
-//   could skip through a whole playlist unheard when the device fails every time.
+// - endOfStream is emitted once for the file Play() last started, when it played to its end;
+//   playbackFailed once instead when that file broke off after it started (mpv ended it with
+//   an error, e.g. its audio device was lost). Ends of files that were replaced or stopped are
+//   not reported. A file cut while it plays ends early at its cut: mpv reports that as an end.
 //
 // mpv needs the C numeric locale; the constructor sets LC_NUMERIC to "C" for the process
 // (QCoreApplication sets it from the environment).
@@ -76,6 +76,9 @@ public:
     // An mpv property as text, "" when unavailable (diagnostics and tests: "volume", "mute",
     // "pause", "current-ao", "idle-active", ...).
     std::string PropertyText(const char* name) const;
+    // Sets an mpv property from text; false when mpv refuses (tests: "ao" swaps the audio
+    // output while a song plays).
+    bool SetPropertyText(const char* name, const std::string& value);
 
 Q_SIGNALS:
     // Timing hooks, used by bench_playback (the program needs neither). Both are emitted from
@@ -101,8 +104,14 @@ private:
 
     static void OnWakeup(void* self);
     void DrainEvents();
-    // Applies one event; true when it is the end of the current file played to its end.
-    bool HandleEvent(const mpv_event& event);
+    // How the current file ended, as far as the caller is told.
+    struct Ending {
+        bool ended = false;  // played to its end
+        bool failed = false; // broke off after it started
+        std::string reason;  // why it broke off
+    };
+    // Applies one event; says how the current file ended when the event is its end.
+    Ending HandleEvent(const mpv_event& event);
     void WaitForStart(const std::string& path);
     void StopPlayer();
     void SetPause(bool pause);
