@@ -2,7 +2,6 @@
 
 #include "shell/Errors.h"
 
-#include <QMetaObject>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -103,14 +102,8 @@ void FakeMedia::BreakOffCurrent(const std::string& reason) {
 }
 
 void FakeMedia::FinishCurrentLater() {
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation = generation_] {
-            if (generation == generation_) {
-                FinishCurrent();
-            }
-        },
-        Qt::QueuedConnection);
+    laterGeneration_ = generation_;
+    later_.Post();
 }
 
 } // namespace zephorn

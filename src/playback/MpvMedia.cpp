@@ -2,7 +2,6 @@
 
 #include "shell/Errors.h"
 
-#include <QMetaObject>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -147,15 +146,10 @@ MpvMedia::~MpvMedia() = default;
 
 // Runs on one of mpv's threads: it may only post.
 void MpvMedia::OnWakeup(void* context) {
-    auto* self = static_cast<MpvMedia*>(context);
-    if (!self->drainPosted_.exchange(true)) {
-        QMetaObject::invokeMethod(
-            self, [self] { self->DrainEvents(); }, Qt::QueuedConnection);
-    }
+    static_cast<MpvMedia*>(context)->drain_.Post();
 }
 
 void MpvMedia::DrainEvents() {
-    drainPosted_.store(false);
     Ending ending;
     for (;;) {
         const mpv_event* event = mpv_wait_event(handle_.get(), 0);

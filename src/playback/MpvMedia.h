@@ -1,8 +1,8 @@
 #pragma once
 
 #include "playback/MediaControl.h"
+#include "shell/EventHold.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,8 +25,8 @@ double MpvVolumeFromHundredthsOfDecibel(int hundredthsOfDecibel);
 //   file ends (MPV_EVENT_END_FILE) only once its last audio has left the audio device, and the
 //   next file opens the device afresh.
 // - Events reach the object on the thread that created it (the user-interface thread): mpv's
-//   wakeup callback posts a queued call into the Qt event loop, which takes every waiting event.
-//   No timer polls.
+//   wakeup callback posts a PostedCall into the Qt event loop, which takes every waiting event
+//   (a load in progress holds it back until the load has ended, see EventHold). No timer polls.
 // - Play() waits, up to 5 s, until the file's audio has started (or failed): a file that is not
 //   audio, a playlist, a file without an audio track and a missing audio device all throw there,
 //   so the caller hears about them at once instead of seeing the song end unplayed.
@@ -117,8 +117,9 @@ private:
     void SetPause(bool pause);
     void Command(const char* const* args, const char* what);
 
+    // Before the handle: it outlives the wakeup callback, which the handle's deleter removes.
+    PostedCall drain_{[this] { DrainEvents(); }};
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
-    std::atomic<bool> drainPosted_{false};
     std::string fileName_;
     PlayState state_ = PlayState::Stopped;
     bool mpvPaused_ = false;
