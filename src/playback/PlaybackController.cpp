@@ -68,8 +68,9 @@ bool PlaybackController::PlayFromQueue() {
                 active_ = true;
                 return true;
             }
-        } catch (const AudioOutputError&) {
+        } catch (const AudioOutputError& e) {
             GoIdle();
+            ShowWhyNothingPlays(e.what());
             return false;
         }
         if (SongFailed(song)) {
@@ -101,9 +102,13 @@ void PlaybackController::StopAfterFailures() {
     GoIdle();
     log_.LogError(why);
     status_.ShowStatusMessage(why + "...");
-    // The announcement goes after five seconds; the now-playing line keeps saying why nothing
-    // plays until something does.
-    view_.songStatus = why + "...";
+    ShowWhyNothingPlays(why + "...");
+}
+
+// The announcement goes after five seconds; the now-playing line keeps saying why the music
+// stopped until something plays again.
+void PlaybackController::ShowWhyNothingPlays(const std::string& why) {
+    view_.songStatus = why;
     view_.songStatusVisible = true;
 }
 

@@ -118,6 +118,7 @@ private:
     // Records a song that could not be played; true when playback must stop.
     bool SongFailed(const TSong* song);
     void StopAfterFailures();
+    void ShowWhyNothingPlays(const std::string& why);
     void StartTimerAndPanel();
     void GoIdle();
     std::string PlayingText() const;

@@ -121,6 +121,8 @@ TEST_F(MpvPlaybackTest, ALostAudioDeviceStopsPlaybackWithItsReason) {
     EXPECT_TRUE(WaitUntil([&] { return library.LBQueue().Count() == 0; }));
     EXPECT_EQ(media.State(), State::Stopped);
     EXPECT_THAT(status.Last(), StartsWith("No audio output: "));
+    EXPECT_EQ(controller.View().songStatus, status.Last()); // it stays on screen
+    EXPECT_TRUE(controller.View().songStatusVisible);
     EXPECT_FALSE(controller.View().timerRunning);
 }
 

@@ -215,6 +215,7 @@ TEST_F(PlaybackControllerTest, NoAudioOutputStopsAtOnceWithItsReason) {
     library.LBFilename().SetItemIndex(0);
     deafController.Queue().QueueSelectedSong();
     EXPECT_EQ(status.Last(), "No audio output: no device");
+    EXPECT_EQ(deafController.View().songStatus, "No audio output: no device");
     EXPECT_EQ(LogLinesContaining("Failed to play Song"), 1);
     EXPECT_EQ(library.LBQueue().Count(), 0);
     EXPECT_FALSE(deafController.View().timerRunning);
