@@ -198,6 +198,10 @@ TEST(FileIoFullDiskTest, AFullDiskKeepsTheOldFilesAndSaysWhy) {
     child.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kFullDiskFolder), QString::fromStdString(mountPoint));
+    // Leaks are looked for in this run; the leak checker's tracer may not work in the namespace.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":detect_leaks=0"));
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral("unshare"),
                 {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
