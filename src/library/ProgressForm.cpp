@@ -2,7 +2,6 @@
 
 #include "shell/TextCodec.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -34,6 +33,9 @@ TProgressForm::TProgressForm(QWidget* parent)
 }
 
 void TProgressForm::ShowProgress(std::string_view caption, int maximum) {
+    if (!hold_) {
+        hold_.emplace();
+    }
     RestartProgress(caption, maximum);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -61,6 +63,7 @@ void TProgressForm::SetProgressPosition(int position) {
 
 void TProgressForm::HideProgress() {
     hide();
+    hold_.reset(); // what was held is handled once the load's handler returns
 }
 
 void TProgressForm::Refresh(bool now) {
@@ -69,8 +72,8 @@ void TProgressForm::Refresh(bool now) {
     }
     sinceRefresh_.start();
     repaint();
-    // Lets the window system map and paint the window; user input waits for the load's end.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Lets the window system map and paint the window; nothing else runs before the load's end.
+    EventHold::ProcessWindowEvents();
 }
 
 } // namespace zephorn

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "library/ProgressSink.h"
+#include "shell/EventHold.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -12,7 +14,9 @@ namespace zephorn {
 
 // The loading-progress window: no title-bar buttons, on top of the others, centred on the
 // screen, 304 by 64. A load runs inside one handler, so the window repaints itself while the
-// bar moves (at most every few tens of milliseconds), without handing user input to anyone.
+// bar moves (at most every few tens of milliseconds). From its showing to its hiding it holds
+// the program's events (EventHold): the load runs to its end first, and what arrived meanwhile
+// (the end of a song, a timer, a click) is handled after it, with the new library.
 class TProgressForm : public QWidget, public ProgressSink {
     Q_OBJECT
 
@@ -30,6 +34,7 @@ private:
     QLabel* lblStatus_;
     QProgressBar* progressBar_;
     QElapsedTimer sinceRefresh_;
+    std::optional<EventHold> hold_;
 };
 
 } // namespace zephorn

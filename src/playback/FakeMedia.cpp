@@ -2,7 +2,6 @@
 
 #include "shell/Errors.h"
 
-#include <QMetaObject>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -96,15 +95,15 @@ void FakeMedia::FinishCurrent() {
     Q_EMIT endOfStream();
 }
 
+void FakeMedia::BreakOffCurrent(const std::string& reason) {
+    state_ = PlayState::Stopped;
+    position_ = -1;
+    Q_EMIT playbackFailed(reason);
+}
+
 void FakeMedia::FinishCurrentLater() {
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation = generation_] {
-            if (generation == generation_) {
-                FinishCurrent();
-            }
-        },
-        Qt::QueuedConnection);
+    laterGeneration_ = generation_;
+    later_.Post();
 }
 
 } // namespace zephorn

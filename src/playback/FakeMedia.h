@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/MediaControl.h"
+#include "shell/EventHold.h"
 
 #include <set>
 #include <string>
@@ -51,10 +52,14 @@ public:
     // The current song played to its end: state Stopped, position -1, endOfStream emitted
     // before this returns.
     void FinishCurrent();
-    // The same, posted to the event loop, as the real player reports it. It is dropped when
+    // The same, posted to the event loop as the real player posts it (a load holds it back). It
+    // is dropped when
     // SetFileName, Play or Stop is called before it is delivered (that song was not the one
     // that ended any more).
     void FinishCurrentLater();
+    // The current song broke off with an error: state Stopped, position -1, playbackFailed
+    // emitted before this returns.
+    void BreakOffCurrent(const std::string& reason);
 
 private:
     void Log(std::string call) { calls_.push_back(std::move(call)); }
@@ -71,6 +76,13 @@ private:
     bool failMissingFiles_ = false;
     // Counts SetFileName, Play and Stop calls, so that a posted end can see it is stale.
     unsigned long generation_ = 0;
+    // The generation a posted end belongs to.
+    unsigned long laterGeneration_ = 0;
+    PostedCall later_{[this] {
+        if (laterGeneration_ == generation_) {
+            FinishCurrent();
+        }
+    }};
 };
 
 } // namespace zephorn

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <string>
 
 namespace zephorn {
@@ -9,7 +8,8 @@ namespace zephorn {
 // The one player of the program. Its members are all the program uses of a player: open a file,
 // play, pause, stop, play state, position, duration, volume, mute, and the end-of-stream event.
 // Every member reports failure by throwing zephorn::Error (IoError for files) to its caller.
-// endOfStream is delivered on the user-interface thread, once per file played to its end.
+// endOfStream is delivered on the user-interface thread, once per file played to its end;
+// playbackFailed instead, once, when a file that had started breaks off with an error.
 class MediaControl : public QObject {
     Q_OBJECT
 
@@ -39,6 +39,9 @@ public:
 
 Q_SIGNALS:
     void endOfStream();
+    // The file Play() started stopped before its end (a read or decoding error, a lost audio
+    // device); the player is stopped. `reason` says why, for the log.
+    void playbackFailed(const std::string& reason);
 };
 
 } // namespace zephorn

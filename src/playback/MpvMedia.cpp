@@ -2,7 +2,6 @@
 
 #include "shell/Errors.h"
 
-#include <QMetaObject>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -30,14 +29,14 @@ struct Option {
 
 // Options the player cannot do without.
 constexpr Option kOptions[] = {
-    {"vid", "no"},                    // audio only: no video, no cover art, no window
+    {"vid", "no"}, // audio only: no video, no cover art, no window
     {"audio-display", "no"},
     {"sid", "no"},
-    {"sub-auto", "no"},               // do not look for subtitle files beside each song
-    {"terminal", "no"},               // no terminal output or input
+    {"sub-auto", "no"}, // do not look for subtitle files beside each song
+    {"terminal", "no"}, // no terminal output or input
     {"input-terminal", "no"},
     {"input-default-bindings", "no"},
-    {"config", "no"},                 // no user configuration, no scripts
+    {"config", "no"}, // no user configuration, no scripts
     {"load-scripts", "no"},
     {"idle", "yes"},                  // the player stays up with nothing to play
     {"keep-open", "no"},              // a file ends when its audio has ended
@@ -125,8 +124,8 @@ MpvMedia::MpvMedia(AudioOutput output, QObject* parent) : MediaControl(parent) {
     };
     for (const Option& option : kOptions) {
         if (const int error = set(option); error < 0) {
-            throw AudioOutputError(std::string("Cannot start the player: option ") +
-                                   option.name + ": " + MpvErrorText(error));
+            throw AudioOutputError(std::string("Cannot start the player: option ") + option.name +
+                                   ": " + MpvErrorText(error));
         }
     }
     if (output == AudioOutput::Null) {
@@ -147,45 +146,45 @@ MpvMedia::~MpvMedia() = default;
 
 // Runs on one of mpv's threads: it may only post.
 void MpvMedia::OnWakeup(void* context) {
-    auto* self = static_cast<MpvMedia*>(context);
-    if (!self->drainPosted_.exchange(true)) {
-        QMetaObject::invokeMethod(self, [self] { self->DrainEvents(); }, Qt::QueuedConnection);
-    }
+    static_cast<MpvMedia*>(context)->drain_.Post();
 }
 
 void MpvMedia::DrainEvents() {
-    drainPosted_.store(false);
-    bool ended = false;
+    Ending ending;
     for (;;) {
         const mpv_event* event = mpv_wait_event(handle_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_SHUTDOWN) {
             break;
         }
-        ended = HandleEvent(*event) || ended;
+        if (Ending end = HandleEvent(*event); end.ended || end.failed) {
+            ending = std::move(end);
+        }
     }
     // After the loop: a handler may well call Play(), which takes events itself.
-    if (ended) {
+    if (ending.ended) {
         Q_EMIT endOfStream();
+    } else if (ending.failed) {
+        Q_EMIT playbackFailed(ending.reason);
     }
 }
 
-bool MpvMedia::HandleEvent(const mpv_event& event) {
+MpvMedia::Ending MpvMedia::HandleEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE:
         mpvEntry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
-        return false;
+        return {};
     case MPV_EVENT_FILE_LOADED:
         if (start_ != nullptr && !start_->loaded && mpvEntry_ == currentEntry_) {
             start_->loaded = true;
             Q_EMIT fileLoaded();
         }
-        return false;
+        return {};
     case MPV_EVENT_PLAYBACK_RESTART: // also sent after every seek: only the first one counts
         if (start_ != nullptr && start_->loaded && !start_->started && mpvEntry_ == currentEntry_) {
             start_->started = true;
             Q_EMIT playbackRestarted();
         }
-        return false;
+        return {};
     case MPV_EVENT_END_FILE: {
         const auto& end = *static_cast<const mpv_event_end_file*>(event.data);
         if (end.playlist_entry_id == mpvEntry_) {
@@ -193,7 +192,7 @@ bool MpvMedia::HandleEvent(const mpv_event& event) {
         }
         // Ends of replaced or stopped entries arrive late, with reason STOP: not ours.
         if (currentEntry_ == 0 || end.playlist_entry_id != currentEntry_) {
-            return false;
+            return {};
         }
         currentEntry_ = 0;
         state_ = PlayState::Stopped;
@@ -201,12 +200,20 @@ bool MpvMedia::HandleEvent(const mpv_event& event) {
             start_->ended = true;
             start_->endReason = end.reason;
             start_->endError = end.error;
-            return false;
+            return {};
         }
-        return end.reason == MPV_END_FILE_REASON_EOF;
+        if (end.reason == MPV_END_FILE_REASON_EOF) {
+            return {.ended = true, .failed = false, .reason = {}};
+        }
+        // Anything else ends the song all the same; the caller goes on with the next one.
+        std::string reason =
+            end.reason == MPV_END_FILE_REASON_ERROR && end.error < 0
+                ? MpvErrorText(end.error)
+                : "the player stopped it (reason " + std::to_string(end.reason) + ")";
+        return {.ended = false, .failed = true, .reason = std::move(reason)};
     }
     default:
-        return false;
+        return {};
     }
 }
 
@@ -291,8 +298,9 @@ void MpvMedia::WaitForStart(const std::string& path) {
         if (start.endReason == MPV_END_FILE_REASON_REDIRECT) {
             fail(IoError("Cannot play file " + path + ": it is a playlist, not a song"));
         }
-        fail(IoError("Cannot play file " + path + ": " +
-                     MpvErrorText(start.endError < 0 ? start.endError : MPV_ERROR_NOTHING_TO_PLAY)));
+        fail(
+            IoError("Cannot play file " + path + ": " +
+                    MpvErrorText(start.endError < 0 ? start.endError : MPV_ERROR_NOTHING_TO_PLAY)));
     };
 
     if (!waitFor([&] { return start.started || start.ended; })) {
@@ -392,6 +400,10 @@ void MpvMedia::SetMute(bool mute) {
         error < 0) {
         throw Error("Cannot set mute: " + MpvErrorText(error));
     }
+}
+
+bool MpvMedia::SetPropertyText(const char* name, const std::string& value) {
+    return mpv_set_property_string(handle_.get(), name, value.c_str()) >= 0;
 }
 
 std::string MpvMedia::PropertyText(const char* name) const {

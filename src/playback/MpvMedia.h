@@ -1,8 +1,8 @@
 #pragma once
 
 #include "playback/MediaControl.h"
+#include "shell/EventHold.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,15 +25,15 @@ double MpvVolumeFromHundredthsOfDecibel(int hundredthsOfDecibel);
 //   file ends (MPV_EVENT_END_FILE) only once its last audio has left the audio device, and the
 //   next file opens the device afresh.
 // - Events reach the object on the thread that created it (the user-interface thread): mpv's
-//   wakeup callback posts a queued call into the Qt event loop, which takes every waiting event.
-//   No timer polls.
+//   wakeup callback posts a PostedCall into the Qt event loop, which takes every waiting event
+//   (a load in progress holds it back until the load has ended, see EventHold). No timer polls.
 // - Play() waits, up to 5 s, until the file's audio has started (or failed): a file that is not
 //   audio, a playlist, a file without an audio track and a missing audio device all throw there,
 //   so the caller hears about them at once instead of seeing the song end unplayed.
-// - endOfStream is emitted once for the file Play() last started, when it played to its end.
-//   Ends of files that were replaced or stopped are not reported, nor is a file that breaks
-//   off with an error after it started (the state goes to Stopped): reporting it as an end
-//   could skip through a whole playlist unheard when the device fails every time.
+// - endOfStream is emitted once for the file Play() last started, when it played to its end;
+//   playbackFailed once instead when that file broke off after it started (mpv ended it with
+//   an error, e.g. its audio device was lost). Ends of files that were replaced or stopped are
+//   not reported. A file cut while it plays ends early at its cut: mpv reports that as an end.
 //
 // mpv needs the C numeric locale; the constructor sets LC_NUMERIC to "C" for the process
 // (QCoreApplication sets it from the environment).
@@ -76,6 +76,9 @@ public:
     // An mpv property as text, "" when unavailable (diagnostics and tests: "volume", "mute",
     // "pause", "current-ao", "idle-active", ...).
     std::string PropertyText(const char* name) const;
+    // Sets an mpv property from text; false when mpv refuses (tests: "ao" swaps the audio
+    // output while a song plays).
+    bool SetPropertyText(const char* name, const std::string& value);
 
 Q_SIGNALS:
     // Timing hooks, used by bench_playback (the program needs neither). Both are emitted from
@@ -101,15 +104,22 @@ private:
 
     static void OnWakeup(void* self);
     void DrainEvents();
-    // Applies one event; true when it is the end of the current file played to its end.
-    bool HandleEvent(const mpv_event& event);
+    // How the current file ended, as far as the caller is told.
+    struct Ending {
+        bool ended = false;  // played to its end
+        bool failed = false; // broke off after it started
+        std::string reason;  // why it broke off
+    };
+    // Applies one event; says how the current file ended when the event is its end.
+    Ending HandleEvent(const mpv_event& event);
     void WaitForStart(const std::string& path);
     void StopPlayer();
     void SetPause(bool pause);
     void Command(const char* const* args, const char* what);
 
+    // Before the handle: it outlives the wakeup callback, which the handle's deleter removes.
+    PostedCall drain_{[this] { DrainEvents(); }};
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
-    std::atomic<bool> drainPosted_{false};
     std::string fileName_;
     PlayState state_ = PlayState::Stopped;
     bool mpvPaused_ = false;

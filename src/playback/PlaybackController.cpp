@@ -12,6 +12,7 @@
 #include "shell/Errors.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zephorn {
 
@@ -34,6 +35,7 @@ PlaybackController::PlaybackController(Library& library, MediaControl& media, co
     : library_(library), media_(media), log_(log), settings_(settings), settingsFile_(settingsFile),
       status_(status), random_(random), queue_(library, settings, status, random, *this) {
     connect(&media_, &MediaControl::endOfStream, this, &PlaybackController::MediaEndOfStream);
+    connect(&media_, &MediaControl::playbackFailed, this, &PlaybackController::MediaFailed);
 }
 
 bool PlaybackController::TryPlay(const TSong& song) {
@@ -59,9 +61,6 @@ bool PlaybackController::TryPlay(const TSong& song) {
 
 bool PlaybackController::PlayFromQueue() {
     SongList& queue = library_.LBQueue();
-    const int songs = library_.LBFilename().Count();
-    const int bound = songs > 0 ? std::min(kMaxFailuresInARow, songs) : kMaxFailuresInARow;
-    int failures = 0;
     while (queue.Count() > 0) {
         const TSong* song = queue.Objects(0);
         try {
@@ -69,23 +68,48 @@ bool PlaybackController::PlayFromQueue() {
                 active_ = true;
                 return true;
             }
-        } catch (const AudioOutputError&) {
+        } catch (const AudioOutputError& e) {
             GoIdle();
+            ShowWhyNothingPlays(e.what());
             return false;
         }
-        if (++failures >= bound) {
-            GoIdle();
-            const std::string why = "Playback stopped: " + std::to_string(failures) +
-                                    " songs in a row could not be played";
-            log_.LogError(why);
-            status_.ShowStatusMessage(why + "...");
+        if (SongFailed(song)) {
+            StopAfterFailures();
             return false;
         }
         view_.songStatus.clear();
         view_.remaining = view_.elapsed = kNotAvailable;
-        AdvanceQueue();
+        if (AdvanceQueue()) {
+            StopAfterFailures();
+            return false;
+        }
     }
+    active_ = false; // the song list is empty: nothing more to pick
     return false;
+}
+
+bool PlaybackController::SongFailed(const TSong* song) {
+    failedSongs_.insert(song);
+    return failedSongs_.size() >= static_cast<std::size_t>(kMaxFailuresInARow);
+}
+
+void PlaybackController::StopAfterFailures() {
+    const std::size_t failed = failedSongs_.size();
+    const std::string why =
+        failed == 1
+            ? std::string("Playback stopped: 1 song could not be played")
+            : "Playback stopped: " + std::to_string(failed) + " songs in a row could not be played";
+    GoIdle();
+    log_.LogError(why);
+    status_.ShowStatusMessage(why + "...");
+    ShowWhyNothingPlays(why + "...");
+}
+
+// The announcement goes after five seconds; the now-playing line keeps saying why the music
+// stopped until something plays again.
+void PlaybackController::ShowWhyNothingPlays(const std::string& why) {
+    view_.songStatus = why;
+    view_.songStatusVisible = true;
 }
 
 void PlaybackController::StartTimerAndPanel() {
@@ -94,6 +118,7 @@ void PlaybackController::StartTimerAndPanel() {
 }
 
 void PlaybackController::StartFirstSong() {
+    failedSongs_.clear();
     if (PlayFromQueue()) {
         StartTimerAndPanel();
     }
@@ -101,37 +126,65 @@ void PlaybackController::StartFirstSong() {
 }
 
 void PlaybackController::FinishSong() {
+    failedSongs_.clear();
+    EndSong();
+}
+
+void PlaybackController::EndSong() {
     view_.songStatus.clear();
     view_.remaining = view_.elapsed = kNotAvailable;
-    AdvanceQueue();
-    if (library_.LBQueue().Count() > 0 && PlayFromQueue()) {
-        StartTimerAndPanel();
+    const bool allFailed = AdvanceQueue();
+    if (library_.LBQueue().Count() > 0) {
+        if (PlayFromQueue()) {
+            StartTimerAndPanel();
+        }
+    } else if (allFailed) {
+        StopAfterFailures();
+    } else {
+        active_ = false; // nothing to pick: nothing plays
     }
     Q_EMIT changed();
 }
 
-void PlaybackController::AdvanceQueue() {
+bool PlaybackController::AdvanceQueue() {
     SongList& queue = library_.LBQueue();
     if (queue.Count() > 0) {
         queue.Delete(0);
     }
     if (queue.Count() == 0) {
         try {
-            PickRandomSong();
+            return PickRandomSong() == Pick::AllFailed;
         } catch (const std::exception&) {
             log_.LogError("Program encountered error in FinishSong Procedure");
         }
     }
+    return false;
 }
 
-void PlaybackController::PickRandomSong() {
+// Uniform among the songs of the song list; while songs have failed in a row, uniform among the
+// others, so that no pick is spent on a song known not to play.
+PlaybackController::Pick PlaybackController::PickRandomSong() {
     SongList& songs = library_.LBFilename();
     if (songs.Count() == 0) {
         log_.LogError("Program encountered error in FinishSong Procedure");
-        return;
+        return Pick::NoSongs;
     }
     random_.Reseed();
-    const int c = random_.Below(songs.Count());
+    int c = 0;
+    if (failedSongs_.empty()) {
+        c = random_.Below(songs.Count());
+    } else {
+        std::vector<int> open;
+        for (int i = 0; i < songs.Count(); ++i) {
+            if (!failedSongs_.contains(songs.Objects(i))) {
+                open.push_back(i);
+            }
+        }
+        if (open.empty()) {
+            return Pick::AllFailed;
+        }
+        c = open[static_cast<std::size_t>(random_.Below(static_cast<int>(open.size())))];
+    }
     const std::string text = songs.Strings(c);
     library_.LBQueue().AddObject(text, songs.Objects(c));
     songs.SetItemIndex(c);
@@ -142,11 +195,13 @@ void PlaybackController::PickRandomSong() {
         library_.ShowArtistTitles();
         library_.lbTitle().SetItemIndex(library_.lbTitle().IndexOf(TitleFromName(text)));
     }
+    return Pick::Picked;
 }
 
 void PlaybackController::GoIdle() {
     view_.timerRunning = false;
     active_ = false;
+    failedSongs_.clear();
     try {
         media_.Stop();
     } catch (const std::exception&) {
@@ -171,6 +226,23 @@ void PlaybackController::MediaEndOfStream() {
     view_.progressVisible = false;
     Call(hooks_.endOfStreamWindows);
     FinishSong();
+}
+
+void PlaybackController::MediaFailed(const std::string& reason) {
+    if (!active_) {
+        return;
+    }
+    log_.LogError("Failed to play Song - " + media_.FileName() +
+                  " - stopped while playing: " + reason);
+    view_.progressVisible = false;
+    Call(hooks_.endOfStreamWindows);
+    const SongList& queue = library_.LBQueue();
+    if (queue.Count() > 0 && SongFailed(queue.Objects(0))) {
+        StopAfterFailures();
+        Q_EMIT changed();
+        return;
+    }
+    EndSong();
 }
 
 void PlaybackController::PlayClicked() {
@@ -245,6 +317,10 @@ void PlaybackController::Tick() {
         view_.playVisible = true;
         break;
     case MediaControl::PlayState::Stopped:
+        // The player stopped on its own without telling why: the song is over all the same.
+        if (active_) {
+            MediaFailed("the player stopped");
+        }
         return;
     }
     Q_EMIT changed();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 namespace zephorn {
 
@@ -49,8 +50,8 @@ class PlaybackController : public QObject, public SongStarter {
     Q_OBJECT
 
 public:
-    // Consecutive songs that may fail to play before playback stops (the whole song list when
-    // it is shorter).
+    // Playback stops when this many different songs have failed in a row, or sooner when every
+    // song of the song list has (each song counts once, however often it was tried).
     static constexpr int kMaxFailuresInARow = 25;
 
     PlaybackController(Library& library, MediaControl& media, const ErrorLog& log,
@@ -68,6 +69,8 @@ public:
     bool& BarDragging() noexcept { return barDragging_; }
 
     void StartFirstSong() override;
+    // The song ended, was skipped or deleted: the next one plays. A song that plays to its end,
+    // and every command of the host, ends a chain of failed songs.
     void FinishSong() override;
 
     void PlayClicked();
@@ -93,17 +96,29 @@ public:
     void ProgressReleased(int x, int width);
 
     void MediaEndOfStream();
+    // The song broke off with an error after it started: it is logged, counts as failed, and
+    // the next song plays as after an end of stream.
+    void MediaFailed(const std::string& reason);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    enum class Pick { Picked, NoSongs, AllFailed };
+
     // Plays queue entry 0, skipping songs that fail; false when nothing plays in the end.
     bool PlayFromQueue();
     bool TryPlay(const TSong& song);
-    // Drops entry 0 and, with the queue dry, picks a song at random.
-    void AdvanceQueue();
-    void PickRandomSong();
+    // Ends the current song and plays the next, keeping the chain of failed songs.
+    void EndSong();
+    // Drops entry 0 and, with the queue dry, picks a song at random; true when no song could
+    // be picked because every song of the song list has failed.
+    bool AdvanceQueue();
+    Pick PickRandomSong();
+    // Records a song that could not be played; true when playback must stop.
+    bool SongFailed(const TSong* song);
+    void StopAfterFailures();
+    void ShowWhyNothingPlays(const std::string& why);
     void StartTimerAndPanel();
     void GoIdle();
     std::string PlayingText() const;
@@ -121,7 +136,9 @@ private:
     bool barDragging_ = false;
     // A song was started and not stopped since: its end of stream is expected.
     bool active_ = false;
-    bool finishing_ = false;
+    // The songs that failed since the last one that played (nullptr: a queue entry without a
+    // song), each once.
+    std::unordered_set<const TSong*> failedSongs_;
 };
 
 } // namespace zephorn

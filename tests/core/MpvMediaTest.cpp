@@ -8,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -25,6 +23,7 @@ using ::testing::StartsWith;
 using zephorn::testing::Id3v1;
 using zephorn::testing::ReadBytes;
 using zephorn::testing::TempFolder;
+using zephorn::testing::WaitUntil;
 using zephorn::testing::WriteBytes;
 using PlayState = MediaControl::PlayState;
 using namespace std::chrono_literals;
@@ -35,28 +34,9 @@ constexpr double kDemoSongSeconds = 7.7;
 // The first bytes of it: a real MP3 of about half a second (mpv plays a cut file to its cut).
 constexpr std::size_t kShortSongBytes = 4000;
 
-// Runs the event loop until `done` or the timeout; returns done().
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
-    if (done()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    poll.start(10);
-    loop.exec();
-    return done();
-}
-
 // The text of the `E` that `action` throws ("" when it throws nothing). Any other exception
 // fails the test.
-template <typename E, typename F>
-std::string Thrown(F&& action) {
+template <typename E, typename F> std::string Thrown(F&& action) {
     try {
         action();
     } catch (const E& error) {
@@ -320,7 +300,8 @@ TEST_F(MpvMediaTest, FilesThatAreNotSongsFailAtOpenOrPlay) {
         const std::string path = folder / c.name;
         c.make(path);
         if (c.reason == nullptr) {
-            EXPECT_EQ(Thrown<IoError>([&] { media.SetFileName(path); }), "Cannot open file " + path);
+            EXPECT_EQ(Thrown<IoError>([&] { media.SetFileName(path); }),
+                      "Cannot open file " + path);
             EXPECT_EQ(media.FileName(), path);
             continue;
         }
@@ -347,8 +328,8 @@ TEST(MpvVolumeTest, HundredthsOfDecibelToMpvVolume) {
         double volume;
     };
     const Case cases[] = {
-        {0, 100.0},       {-1, 99.962},   {-400, 85.770},     {-2000, 46.416},
-        {-2500, 38.312},  {-6000, 10.0},  {-10000, 2.1544},   // the quietest: -100 dB
+        {0, 100.0},       {-1, 99.962},     {-400, 85.770},   {-2000, 46.416},
+        {-2500, 38.312},  {-6000, 10.0},    {-10000, 2.1544},               // the quietest: -100 dB
         {-10001, 2.1544}, {-30000, 2.1544}, {1, 100.0},       {500, 100.0}, // clamped
     };
     for (const Case& c : cases) {

@@ -99,7 +99,103 @@ TEST_F(PlaybackControllerTest, WhenEverySongFailsPlaybackStopsOnce) {
     EXPECT_EQ(LogLinesContaining("Failed to play Song"), 4);
     EXPECT_EQ(LogLinesContaining("Playback stopped: 4 songs in a row could not be played"), 1);
     EXPECT_THAT(status.Last(), ::testing::HasSubstr("could not be played"));
+    // The announcement goes after a few seconds; the now-playing line keeps saying it.
+    const std::string why = "Playback stopped: 4 songs in a row could not be played...";
+    EXPECT_EQ(controller.View().songStatus, why);
+    EXPECT_TRUE(controller.View().songStatusVisible);
+    controller.Tick();
+    EXPECT_EQ(controller.View().songStatus, why);
+    EXPECT_TRUE(controller.View().songStatusVisible);
+    // Until something plays again.
+    testing::WriteSong(songFiles[3], testing::Id3v1("Title 3", "Artist 1"));
+    random.script = {3};
+    controller.SkipClicked();
+    controller.Tick();
+    EXPECT_EQ(controller.View().songStatus, "Artist 1 - Title 3");
 }
+
+// Two of three files are gone and the random pick keeps landing on the first of them: every
+// song is tried once at most, the pick is uniform among those not yet failed, and the one that
+// plays is found.
+TEST_F(PlaybackControllerTest, AChainOfFailuresCountsSongsNotAttempts) {
+    AddSongs(3, 3);
+    std::remove(songFiles[0].c_str());
+    std::remove(songFiles[1].c_str());
+    random.script = {0, 0, 0, 0, 0, 0};
+    controller.SkipClicked();
+    EXPECT_EQ(media.State(), State::Playing);
+    EXPECT_EQ(media.FileName(), songFiles[2]);
+    EXPECT_THAT(QueueTexts(), ElementsAre("Artist 2 - Title 2"));
+    EXPECT_THAT(random.asked, ElementsAre(3, 2, 1));
+    EXPECT_EQ(LogLinesContaining("Failed to play Song"), 2);
+    EXPECT_EQ(LogLinesContaining("Playback stopped"), 0);
+
+    // A song that plays to its end starts a new chain: the failed songs may be picked again.
+    random.asked.clear();
+    media.FinishCurrent();
+    EXPECT_EQ(media.State(), State::Playing);
+    EXPECT_EQ(media.FileName(), songFiles[2]);
+    EXPECT_THAT(random.asked, ElementsAre(3, 2, 1));
+    EXPECT_EQ(LogLinesContaining("Failed to play Song"), 4);
+}
+
+enum class BreakOff { Reported, Silent };
+
+class BrokenSongTest : public PlaybackControllerTest,
+                       public ::testing::WithParamInterface<BreakOff> {
+protected:
+    // The playing song stops before its end: the player says so, or only its state shows it
+    // at the next tick.
+    void BreakOffCurrent() {
+        if (GetParam() == BreakOff::Reported) {
+            media.BreakOffCurrent("read error");
+        } else {
+            media.SetState(State::Stopped);
+            controller.Tick();
+        }
+    }
+};
+
+TEST_P(BrokenSongTest, EndsLikeAnEndOfStreamAndTheNextSongPlays) {
+    AddSongs(3, 3);
+    Queue("Artist 0 - Title 0");
+    Queue("Artist 1 - Title 1");
+    controller.Tick();
+    EXPECT_EQ(controller.View().songStatus, "Artist 0 - Title 0");
+
+    BreakOffCurrent();
+    EXPECT_THAT(QueueTexts(), ElementsAre("Artist 1 - Title 1"));
+    EXPECT_EQ(media.FileName(), songFiles[1]);
+    EXPECT_EQ(media.State(), State::Playing);
+    controller.Tick();
+    EXPECT_EQ(controller.View().songStatus, "Artist 1 - Title 1");
+    EXPECT_EQ(
+        LogLinesContaining("Failed to play Song - " + songFiles[0] + " - stopped while playing: "),
+        1);
+    controller.Tick(); // reported once
+    EXPECT_EQ(LogLinesContaining("Failed to play Song"), 1);
+}
+
+// Songs that start and break off at once count as failed: when every song has done so, playback
+// stops instead of running through the list without end.
+TEST_P(BrokenSongTest, SongsThatAllBreakOffEndTheChain) {
+    AddSongs(3, 3);
+    controller.SkipClicked();
+    for (int i = 0; i < 3 && media.State() == State::Playing; ++i) {
+        BreakOffCurrent();
+    }
+    EXPECT_EQ(media.State(), State::Stopped);
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(LogLinesContaining("stopped while playing"), 3);
+    EXPECT_EQ(LogLinesContaining("Playback stopped: 3 songs in a row could not be played"), 1);
+    EXPECT_FALSE(controller.View().timerRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, BrokenSongTest,
+                         ::testing::Values(BreakOff::Reported, BreakOff::Silent),
+                         [](const auto& param) {
+                             return param.param == BreakOff::Reported ? "Reported" : "Silent";
+                         });
 
 TEST_F(PlaybackControllerTest, FailureChainIsBoundedOnABigLibrary) {
     AddSongs(60, 7);
@@ -119,6 +215,7 @@ TEST_F(PlaybackControllerTest, NoAudioOutputStopsAtOnceWithItsReason) {
     library.LBFilename().SetItemIndex(0);
     deafController.Queue().QueueSelectedSong();
     EXPECT_EQ(status.Last(), "No audio output: no device");
+    EXPECT_EQ(deafController.View().songStatus, "No audio output: no device");
     EXPECT_EQ(LogLinesContaining("Failed to play Song"), 1);
     EXPECT_EQ(library.LBQueue().Count(), 0);
     EXPECT_FALSE(deafController.View().timerRunning);

@@ -25,11 +25,12 @@ public:
     std::vector<std::string> messages;
 };
 
-// Picks from a script, then 0; counts reseeds.
+// Picks from a script, then 0; counts reseeds and remembers the range of every pick.
 class ScriptedRandom : public RandomSource {
 public:
     void Reseed() override { ++reseeds; }
     int Below(int n) override {
+        asked.push_back(n);
         int pick = 0;
         if (!script.empty()) {
             pick = script.front();
@@ -38,6 +39,7 @@ public:
         return pick % n;
     }
     std::deque<int> script;
+    std::vector<int> asked;
     int reseeds = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "core/TestFiles.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -59,6 +62,34 @@ void WriteSong(const std::string& path, std::string_view tag, std::size_t audioB
     std::string bytes(audioBytes, '\x55');
     bytes.append(tag);
     WriteBytes(path, bytes);
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    if (done()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    poll.start(10);
+    loop.exec();
+    return done();
+}
+
+bool WaitWithoutEvents(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 std::string CrLfLines(std::initializer_list<std::string_view> lines) {

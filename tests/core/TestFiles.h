@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,15 @@ std::string Id3v1(std::string_view title, std::string_view artist, int genre = 1
 
 // A song file: `audioBytes` bytes of stand-in audio, followed by `tag` (may be empty).
 void WriteSong(const std::string& path, std::string_view tag = {}, std::size_t audioBytes = 400);
+
+// Runs the event loop until `done` or the timeout; returns done().
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Waits, without running the event loop (nothing posted is handled meanwhile), until `done` or
+// the timeout; returns done().
+bool WaitWithoutEvents(const std::function<bool()>& done,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // Text lines joined with CR LF after each.
 std::string CrLfLines(std::initializer_list<std::string_view> lines);

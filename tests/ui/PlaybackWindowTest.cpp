@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -435,6 +436,50 @@ private Q_SLOTS:
         media->FinishCurrent();
         QCOMPARE(Songs().LBQueue().Count(), 1);
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+    }
+
+    // A song that the player stops before its end (the file went bad under it) makes way for
+    // the next one; the window does not stay on the old title.
+    void aSongThatStopsOnItsOwnGivesWayToTheNext() {
+        form->resize(1024, 768); // room for the now-playing line above the search
+        DoubleClickRow(View("LBFilename"), 0);
+        DoubleClickRow(View("LBFilename"), 1);
+        const QString first = QString::fromStdString(Songs().LBQueue().Strings(0));
+        const QString second = QString::fromStdString(Songs().LBQueue().Strings(1));
+        Tick("timer1");
+        auto* status = Find<QLabel>(form.get(), "lblSongStatus");
+        QCOMPARE(status->text(), first);
+        QVERIFY(status->isVisible());
+        media->SetState(MediaControl::PlayState::Stopped);
+        Tick("timer1");
+        Tick("timer1");
+        QCOMPARE(status->text(), second);
+        QVERIFY(status->isVisible());
+        QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+        QCOMPARE(Songs().LBQueue().Count(), 1);
+    }
+
+    // When no song can be played, the reason stays in the now-playing line after the
+    // announcement over the logo has gone.
+    void playbackStoppedByFailingSongsStaysOnScreen() {
+        form->resize(1024, 768);
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(QFile::remove(
+                QString::fromStdString(*dir / ("song" + std::to_string(i) + ".mp3"))));
+        }
+        QTest::mouseClick(Button("bbtnSkip"), Qt::LeftButton);
+        const QString why =
+            QStringLiteral("Playback stopped: 6 songs in a row could not be played...");
+        auto* status = Find<QLabel>(form.get(), "lblSongStatus");
+        QCOMPARE(status->text(), why);
+        QVERIFY(status->isVisible());
+        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "timerMsg"), "timeout");
+        QVERIFY(!form->Logo().lblMessage()->isVisible());
+        Tick("Timer4");
+        Tick("TimerScroll");
+        QCOMPARE(status->text(), why);
+        QVERIFY(status->isVisible());
+        QCOMPARE(media->State(), MediaControl::PlayState::Stopped);
     }
 
     void timeClickSwitchesTheViewAndIsSaved() {
