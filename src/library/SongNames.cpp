@@ -1,5 +1,7 @@
 #include "library/SongNames.h"
 
+#include "shell/TextCodec.h"
+
 #include <algorithm>
 
 namespace zephorn {
@@ -24,7 +26,7 @@ std::string DisplayName(const TSong& song) {
         name.append(song.Artist()).append(" - ").append(song.Title());
         return name;
     }
-    return BareName(song.FileName());
+    return Utf8Text(BareName(song.FileName()));
 }
 
 std::string BareName(std::string_view path) {

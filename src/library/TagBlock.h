@@ -46,7 +46,9 @@ private:
 // Reads the last 128 bytes of the file at `path` and classifies it; never changes the file.
 // A path that does not end in ".mp3" (any letter case) is "OTH" without the file being touched.
 // Directories, FIFOs and devices are "NOT": only regular files are song files.
-// Throws IoError "Cannot open file <path>" when the file exists but cannot be opened or read.
+// Throws IoError "Cannot open file <path>: <reason>" when the file exists but cannot be opened
+// (no permission, a socket or a device that is not there), and "Cannot read file <path>:
+// <reason>" when its tag cannot be read (it failed, or the file became shorter meanwhile).
 TagBlock ReadTagBlock(const std::string& path);
 
 bool HasMp3Extension(std::string_view path) noexcept;
