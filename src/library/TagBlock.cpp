@@ -164,10 +164,10 @@ void TagBlock::SetStatus(std::string_view status) noexcept {
     std::copy_n(status.begin(), std::min<std::size_t>(3, status.size()), bytes_.begin());
 }
 
-std::string TagBlock::Field(std::size_t offset, std::size_t width) const {
+std::string_view TagBlock::Field(std::size_t offset, std::size_t width) const noexcept {
     const char* begin = bytes_.data() + offset;
     const char* end = std::find(begin, begin + width, '\0');
-    return std::string(begin, end);
+    return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 bool HasMp3Extension(std::string_view path) noexcept {
