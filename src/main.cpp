@@ -1,12 +1,12 @@
 #include "playback/MpvMedia.h"
 #include "playback/UnavailableMedia.h"
 #include "shell/AppPaths.h"
+#include "shell/CommandLine.h"
 #include "shell/ErrorReport.h"
 #include "shell/MainForm.h"
 
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -29,32 +29,24 @@ constexpr const char* kUsage =
     "A party jukebox: guests browse, search and queue songs; the music never stops.\n\n"
     "Options:\n"
     "  --audio=null   play through no audio device (for machines without sound)\n"
-    "  -h, --help     show this help and exit\n\n"
+    "  -h, --help     show this help and exit\n"
+    "  --             what follows is a playlist name, even if it begins with \"-\"\n"
+    "Qt's own options (-style, -platform, -reverse, ...) work too.\n\n"
     "The first argument that is not an option names an M3U playlist, loaded at start.\n";
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The playlist path is kept as the bytes it was given in.
-    std::string playlist;
-    bool playlistSeen = false;
-    auto output = zephorn::MpvMedia::AudioOutput::Default;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--audio=null") == 0) {
-            output = zephorn::MpvMedia::AudioOutput::Null;
-            continue;
-        }
-        if (argv[i][0] != '-' && !playlistSeen) {
-            playlistSeen = true; // an empty first argument means no playlist
-            playlist = argv[i];
-        }
+    zephorn::CommandLine commandLine(argc, argv);
+    if (commandLine.HelpAsked()) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-
-    ZephornApplication app(argc, argv);
+    // Qt takes its own options first; the playlist is chosen among what it leaves.
+    ZephornApplication app(commandLine.QtArgc(), commandLine.QtArgv());
+    commandLine.ReadOwnArguments();
+    const auto output = commandLine.NullAudio() ? zephorn::MpvMedia::AudioOutput::Null
+                                                : zephorn::MpvMedia::AudioOutput::Default;
     QApplication::setApplicationName(QStringLiteral("Zephorn"));
 
     const std::string directory = zephorn::ProgramDirectory();
@@ -67,7 +59,8 @@ int main(int argc, char* argv[]) {
         mediaProblem = e.what();
         media = std::make_unique<zephorn::UnavailableMedia>(mediaProblem);
     }
-    zephorn::TMainForm mainForm(zephorn::ProgramFiles::In(directory), playlist, *media);
+    zephorn::TMainForm mainForm(zephorn::ProgramFiles::In(directory), commandLine.Playlist(),
+                                *media);
     if (!mediaProblem.empty()) {
         zephorn::Guarded(&mainForm, [&] { mainForm.Core().Log().LogError(mediaProblem); });
     }

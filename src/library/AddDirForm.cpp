@@ -154,11 +154,30 @@ void TAddDirForm::ShowMessage(std::string_view text) {
 
 bool TAddDirForm::SetFolder(const QString& folder) {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const std::string bytes = PathBytes(path);
-    if (folder.isEmpty() || !IsFolder(bytes)) {
+    return !folder.isEmpty() && ShowFolder(path, PathBytes(path));
+}
+
+bool TAddDirForm::SetFolderBytes(const std::string& folder) {
+    if (IsValidUtf8(folder)) {
+        return SetFolder(PathText(folder)); // goes through a QString and comes back the same
+    }
+    // Bytes that are not valid UTF-8 would not come back from a QString: they are kept as
+    // they are, and only shown decoded.
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return ShowFolder(DisplayText(path), path);
+}
+
+bool TAddDirForm::ShowFolder(const QString& shown, const std::string& bytes) {
+    if (!IsFolder(bytes)) {
         return false;
     }
-    folder_ = path;
+    folder_ = shown;
+    folderBytes_ = bytes;
+    // Qt's own view of the path: a name that is not valid UTF-8 matches no entry of the tree.
+    const QString path = PathText(bytes);
     SelectVolumeOf(path);
     {
         const QSignalBlocker quiet(boxDir_->selectionModel());
@@ -170,7 +189,15 @@ bool TAddDirForm::SetFolder(const QString& folder) {
             boxDir_->setCurrentIndex(index);
             boxDir_->scrollTo(index);
         } else {
-            boxDir_->clearSelection(); // a hidden folder: the tree does not list it
+            // A hidden folder, or a name that is not valid UTF-8: the tree does not list it.
+            // Its nearest listed parent becomes the tree's current entry (not selected), so that
+            // the tree does not make an entry of its own choosing current and go there.
+            boxDir_->clearSelection();
+            QModelIndex parent;
+            for (QDir up(path); !parent.isValid() && up.cdUp();) {
+                parent = folderModel_->index(up.absolutePath());
+            }
+            boxDir_->selectionModel()->setCurrentIndex(parent, QItemSelectionModel::NoUpdate);
         }
     }
     try {
@@ -178,12 +205,12 @@ bool TAddDirForm::SetFolder(const QString& folder) {
     } catch (const IoError&) {
         songFiles_.clear(); // a folder that cannot be read lists no file
     }
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(songFiles_.size()));
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(songFiles_.size()));
     for (const std::string& name : songFiles_) {
-        shown << PathText(name);
+        names << DisplayText(name);
     }
-    fileModel_->setStringList(shown);
+    fileModel_->setStringList(names);
     boxDirChange();
     return true;
 }
@@ -243,8 +270,8 @@ void TAddDirForm::FormActivate() {
     FillVolumes();
     const std::string& last = settings_.LastMP3FileDirectoryUsed;
     const bool restored =
-        !last.empty() && !CheckLastMp3Folder(last).has_value() && SetFolder(PathText(last));
-    if (!restored && (folder_.isEmpty() || !SetFolder(folder_))) {
+        !last.empty() && !CheckLastMp3Folder(last).has_value() && SetFolderBytes(last);
+    if (!restored && (folderBytes_.empty() || !SetFolderBytes(folderBytes_))) {
         SetFolder(QDir::homePath());
     }
     if (!last.empty() && !restored) {
@@ -270,7 +297,7 @@ void TAddDirForm::bbtnOKClick() {
         ShowMessage(*refusal);
         return;
     }
-    chosen_ = PathBytes(folder_);
+    chosen_ = folderBytes_;
     accept();
     Q_EMIT folderChosen(folder_);
 }

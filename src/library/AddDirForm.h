@@ -46,8 +46,12 @@ public:
     // Moves the tree, the volume drop-down, the file list and the path box to `folder`.
     // Returns false, changing nothing, when `folder` names no existing folder.
     bool SetFolder(const QString& folder);
-    // The folder the dialog shows (the path box's text), and its song files by name.
+    // The same for a folder given as the file system's bytes (the remembered folder): bytes
+    // that are not valid UTF-8 are kept as they are, so that OK hands back the same folder.
+    bool SetFolderBytes(const std::string& folder);
+    // The folder the dialog shows (the path box's text), its bytes, and its song files by name.
     const QString& Folder() const noexcept { return folder_; }
+    const std::string& FolderBytes() const noexcept { return folderBytes_; }
     const std::vector<std::string>& SongFiles() const noexcept { return songFiles_; }
     // The folder OK accepted, as bytes for Library::LoadDirectory; empty from each showing
     // until OK accepts one.
@@ -64,6 +68,7 @@ protected:
 
 private:
     void BuildControls();
+    bool ShowFolder(const QString& shown, const std::string& bytes);
     void FillVolumes();
     void SelectVolumeOf(const QString& folder);
     void ShowMessage(std::string_view text);
@@ -78,6 +83,7 @@ private:
     const Settings& settings_;
     MessageReporter reporter_;
     QString folder_;
+    std::string folderBytes_;
     std::vector<std::string> songFiles_;
     std::string chosen_;
     bool centred_ = false;

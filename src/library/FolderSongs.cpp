@@ -1,6 +1,7 @@
 #include "library/FolderSongs.h"
 
 #include "library/SongNames.h"
+#include "library/SortKey.h"
 #include "library/TagBlock.h"
 #include "shell/Errors.h"
 
@@ -42,9 +43,18 @@ bool IsRegularFile(const std::string& folder, const dirent& entry) {
     return ::stat(SongPathIn(folder, entry.d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool NameLess(const std::string& a, const std::string& b) noexcept {
-    const int folded = CompareIgnoringCase(a, b);
-    return folded != 0 ? folded < 0 : a < b;
+// The names in the order of the sorted lists (SortKey), names of equal keys byte for byte.
+void SortNames(std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) {
+        std::string key = SortKey(name);
+        keyed.emplace_back(std::move(key), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = std::move(keyed[i].second);
+    }
 }
 
 } // namespace
@@ -70,7 +80,7 @@ std::vector<std::string> ListSongFiles(const std::string& folder) {
         }
         names.emplace_back(name);
     }
-    std::sort(names.begin(), names.end(), NameLess);
+    SortNames(names);
     return names;
 }
 

@@ -18,7 +18,8 @@ inline constexpr std::string_view kFolderInfoErrorMessage =
 // The names of the folder's song files, as its file list shows them: entries whose name ends in
 // ".mp3" in any letter case and that are regular files (or links to one), not hidden (no leading
 // "."); sub-folders, FIFOs, sockets and devices are left out whatever their name. Sorted by name
-// with A to Z folded to lower case, then byte for byte. Not recursive.
+// as the sorted lists sort (SortKey: letter case ignored, accented letters with their base
+// letter), then byte for byte. Not recursive.
 // Throws IoError "Cannot open folder <folder>" when the folder is missing, is no folder or cannot
 // be read.
 std::vector<std::string> ListSongFiles(const std::string& folder);

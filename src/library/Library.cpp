@@ -7,8 +7,10 @@
 #include "library/TagBlock.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "shell/ErrorLog.h"
 #include "shell/Errors.h"
 #include "shell/FileIo.h"
+#include "shell/TextCodec.h"
 
 #include <unordered_set>
 
@@ -22,6 +24,42 @@ void Call(const std::function<void()>& hook) {
     if (hook) {
         hook();
     }
+}
+
+// Hides the progress window when a load ends, however it ends.
+class ProgressShown {
+public:
+    ProgressShown(ProgressSink& progress, std::string_view caption, std::size_t items)
+        : progress_(progress) {
+        progress_.ShowProgress(caption, static_cast<int>(items) + 1);
+    }
+    ~ProgressShown() { Hide(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+    void Hide() {
+        if (shown_) {
+            shown_ = false;
+            progress_.HideProgress();
+        }
+    }
+
+private:
+    ProgressSink& progress_;
+    bool shown_ = true;
+};
+
+std::string SongFiles(int count) {
+    return std::to_string(count) + (count == 1 ? " song file" : " song files");
+}
+
+// The message of a load that found no song: nothing was changed.
+std::string NothingLoaded(std::string message, int skipped) {
+    if (skipped > 0) {
+        message.append(" ")
+            .append(SongFiles(skipped))
+            .append(" could not be read (see zephornlog.txt).");
+    }
+    return message;
 }
 
 // Artist and title from the tag where it has them, from the file name otherwise.
@@ -41,8 +79,8 @@ void NameSong(TSong& song, const TagBlock& block, const std::string& path) {
             title = CollapseSpaces(TitleFromName(bare));
         }
     }
-    song.SetArtist(artist);
-    song.SetTitle(title);
+    song.SetArtist(std::move(artist));
+    song.SetTitle(std::move(title));
 }
 
 } // namespace
@@ -103,80 +141,120 @@ void Library::EmptyLibrary(QueueRule rule) {
     }
 }
 
-void Library::RunLoad(QueueRule rule, const std::function<void()>& load) {
-    EmptyLibrary(rule);
-    try {
-        load();
-    } catch (...) {
-        progress_.HideProgress();
-        throw;
+Library::Batch Library::ReadSongs(std::vector<std::string> paths, int countBefore) {
+    Batch batch;
+    batch.songs.reserve(paths.size());
+    for (std::string& path : paths) {
+        TagBlock block;
+        try {
+            block = ReadTagBlock(path);
+        } catch (const IoError& e) {
+            ++batch.skipped;
+            settingsFile_.Log().LogError(std::string("Song file skipped - ") + e.what());
+            continue;
+        }
+        if (!block.IsSong()) {
+            continue;
+        }
+        auto song = std::make_unique<TSong>(std::move(path));
+        NameSong(*song, block, song->FileName());
+        batch.songs.push_back({std::move(song), block.Genre()});
+        const int count = countBefore + static_cast<int>(batch.songs.size());
+        if (count % kProgressStep == 0) {
+            progress_.SetProgressPosition(count);
+        }
     }
-    progress_.HideProgress();
+    return batch;
 }
 
-void Library::LoadPlaylistFile(const std::string& path, bool completeRelativeLines) {
-    const std::string content = ReadWholeFile(path);
-    const std::vector<std::string_view> lines = SplitLines(content);
-    progress_.ShowProgress("Loading Playlist...", static_cast<int>(lines.size()) + 1);
-    songs_.StartOver();
+void Library::AddToLibrary(Batch& batch) {
+    const int added = static_cast<int>(batch.songs.size());
+    lbFilename_.Reserve(lbFilename_.Count() + added);
+    lbBackup_.Reserve(lbBackup_.Count() + added);
+    lbAllGenres_.Reserve(lbAllGenres_.Count() + added);
     {
         const SongList::BulkAdd bulkSongs(lbFilename_);
         const SongList::BulkAdd bulkBackup(lbBackup_);
         const SongList::BulkAdd bulkGenres(lbAllGenres_);
-        std::string line;
-        for (const std::string_view raw : lines) {
-            if (completeRelativeLines) {
-                line = CompleteRecentLine(raw, settings_.LastPlaylistDirectoryUsed);
-            } else {
-                line.assign(raw);
-            }
-            AddSong(line);
+        for (ReadSong& read : batch.songs) {
+            TSong& song = songs_.Adopt(std::move(read.song));
+            std::string name = DisplayName(song);
+            lbFilename_.AddObject(name, &song);
+            lbBackup_.AddObject(std::move(name), &song);
+            lbAllGenres_.Add(std::to_string(read.genre));
         }
     }
     PrepareSongList();
+    if (lbFilename_.Count() > 0) {
+        Call(hooks_.songsAvailable);
+    }
+}
+
+void Library::TellSkipped(const Batch& batch) {
+    if (batch.skipped > 0 && hooks_.announce) {
+        hooks_.announce(SongFiles(batch.skipped) +
+                        (batch.skipped == 1 ? " could not be read and was skipped"
+                                            : " could not be read and were skipped") +
+                        " (see zephornlog.txt)");
+    }
+}
+
+void Library::LoadPlaylistFile(const std::string& path, QueueRule rule,
+                               bool completeRelativeLines) {
+    const std::string content = ReadWholeFile(path);
+    const std::vector<std::string_view> lines = SplitLines(content);
+    std::vector<std::string> paths;
+    paths.reserve(lines.size());
+    for (const std::string_view line : lines) {
+        paths.push_back(completeRelativeLines
+                            ? CompleteRecentLine(line, settings_.LastPlaylistDirectoryUsed)
+                            : std::string(line));
+    }
+    ProgressShown progress(progress_, "Loading Playlist...", lines.size());
+    Batch batch = ReadSongs(std::move(paths), 0);
+    if (batch.songs.empty()) {
+        throw Error(NothingLoaded("No songs could be loaded from " + Utf8Text(path) +
+                                      "; the song list is unchanged.",
+                                  batch.skipped));
+    }
+    EmptyLibrary(rule);
+    songs_.StartOver();
+    AddToLibrary(batch);
+    progress.Hide();
+    TellSkipped(batch);
 }
 
 void Library::OpenPlaylist(const std::string& path) {
-    RunLoad(QueueRule::KeepPlayingEntry, [&] {
-        LoadPlaylistFile(path, false);
-        settings_.LastPlaylistDirectoryUsed = DirectoryOf(path);
-        settings_.LastPlaylistOpened = path;
-        settingsFile_.writeToFile(settings_);
-    });
+    LoadPlaylistFile(path, QueueRule::KeepPlayingEntry, false);
+    Settings remembered = settings_;
+    remembered.LastPlaylistDirectoryUsed = DirectoryOf(path);
+    remembered.LastPlaylistOpened = path;
+    settingsFile_.writeToFile(remembered);
+    settings_ = std::move(remembered);
 }
 
 void Library::LoadCommandLinePlaylist(const std::string& path) {
-    RunLoad(QueueRule::KeepPlayingEntry, [&] { LoadPlaylistFile(path, false); });
+    LoadPlaylistFile(path, QueueRule::KeepPlayingEntry, false);
 }
 
 void Library::LoadRecentPlaylist(const std::string& path) {
-    RunLoad(QueueRule::ClearAll, [&] { LoadPlaylistFile(path, true); });
-}
-
-void Library::AddSongsInBulk(const std::vector<std::string>& paths) {
-    {
-        const SongList::BulkAdd bulkSongs(lbFilename_);
-        const SongList::BulkAdd bulkBackup(lbBackup_);
-        const SongList::BulkAdd bulkGenres(lbAllGenres_);
-        for (const std::string& path : paths) {
-            AddSong(path);
-        }
-    }
-    PrepareSongList();
+    LoadPlaylistFile(path, QueueRule::ClearAll, true);
 }
 
 void Library::AddFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return;
     }
-    progress_.ShowProgress("Loading Files...", static_cast<int>(paths.size()) + 1);
-    try {
-        AddSongsInBulk(paths);
-    } catch (...) {
-        progress_.HideProgress();
-        throw;
+    ProgressShown progress(progress_, "Loading Files...", paths.size());
+    Batch batch = ReadSongs(paths, songs_.SongCount());
+    if (batch.songs.empty()) {
+        throw Error(NothingLoaded(
+            "None of the chosen files could be loaded as a song; the song list is unchanged.",
+            batch.skipped));
     }
-    progress_.HideProgress();
+    AddToLibrary(batch);
+    progress.Hide();
+    TellSkipped(batch);
 }
 
 void Library::LoadDirectory(const std::string& folder) {
@@ -184,18 +262,25 @@ void Library::LoadDirectory(const std::string& folder) {
     if (const auto refusal = CheckFolderHasSongs(names)) {
         throw Error(std::string(*refusal));
     }
-    settings_.LastMP3FileDirectoryUsed = folder;
-    settingsFile_.writeToFile(settings_);
     std::vector<std::string> paths;
     paths.reserve(names.size());
     for (const std::string& name : names) {
         paths.push_back(SongPathIn(folder, name));
     }
-    RunLoad(QueueRule::ClearAll, [&] {
-        progress_.ShowProgress("Loading Directory...", static_cast<int>(names.size()) + 1);
-        songs_.StartOver();
-        AddSongsInBulk(paths);
-    });
+    ProgressShown progress(progress_, "Loading Directory...", names.size());
+    Batch batch = ReadSongs(std::move(paths), 0);
+    if (batch.songs.empty()) {
+        throw Error(NothingLoaded(std::string(kNoSongsInFolderMessage), batch.skipped));
+    }
+    Settings remembered = settings_;
+    remembered.LastMP3FileDirectoryUsed = folder;
+    settingsFile_.writeToFile(remembered);
+    settings_ = std::move(remembered);
+    EmptyLibrary(QueueRule::ClearAll);
+    songs_.StartOver();
+    AddToLibrary(batch);
+    progress.Hide();
+    TellSkipped(batch);
 }
 
 void Library::PrepareSongList() {
@@ -261,9 +346,11 @@ void Library::ToggleLists() {
 
 void Library::SavePlaylist(const std::string& path) {
     WriteFileAtomically(path, FormatPlaylist(lbFilename_));
-    settings_.LastPlaylistDirectoryUsed = DirectoryOf(path);
-    settings_.LastPlaylistOpened = path;
-    settingsFile_.writeToFile(settings_);
+    Settings remembered = settings_;
+    remembered.LastPlaylistDirectoryUsed = DirectoryOf(path);
+    remembered.LastPlaylistOpened = path;
+    settingsFile_.writeToFile(remembered);
+    settings_ = std::move(remembered);
 }
 
 void Library::SaveRecentPlaylist(const std::string& path) const {

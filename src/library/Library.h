@@ -4,7 +4,9 @@
 #include "library/SongTable.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zephorn {
@@ -28,6 +30,9 @@ public:
         std::function<void()> stopPlayer;        // a new playlist stops what plays
         std::function<void()> loadTagEditor;     // the selected song should show in the editor
         std::function<void()> songsAvailable;    // the song list holds a song: Skip can work
+        // A load that went through tells the host something it should know (song files it
+        // skipped); shown as a status message.
+        std::function<void(std::string_view)> announce;
     };
     Hooks& Callbacks() noexcept { return hooks_; }
 
@@ -45,24 +50,32 @@ public:
     // Names `song` again after its tag changed; its song list entry keeps its place.
     void RefreshSongFromTag(TSong& song, const std::string& path);
 
-    // The playlist loaders. Each empties the library first, hides the progress window at the
-    // end (also when it fails) and throws IoError when the playlist cannot be read.
+    // Every load below reads all of its song files before it changes anything:
+    // - a song file that exists but cannot be read (no permission, a socket or an absent device,
+    //   a file that shrank while it was read) is skipped like a missing one, with one line in
+    //   the error log; when the load has gone through, the host is told how many were skipped
+    //   (Hooks::announce);
+    // - a load that finds no song changes nothing (library, queue, timer, song count, settings)
+    //   and throws Error with a message that says so;
+    // - the progress window is hidden at the end, also when the load throws.
+
+    // The playlist loaders. A playlist that cannot be read throws IoError before anything
+    // changes (the progress window is not shown). Otherwise each empties the library and loads
+    // the songs the playlist names.
     void OpenPlaylist(const std::string& path); // and remembers it in the settings
     void LoadCommandLinePlaylist(const std::string& path);
     void LoadRecentPlaylist(const std::string& path); // completes relative lines
 
     // Adds the song files at `paths`, in their order, to the library as it is: nothing is
     // cleared, the queue and the settings stay, the song count goes on from where it stands.
-    // No paths: nothing happens. A file that exists but cannot be read stops the adding there
-    // with IoError; the songs added before it stay. The progress window is hidden at the end.
+    // No paths: nothing happens.
     void AddFiles(const std::vector<std::string>& paths);
     // Replaces the library with the song files of `folder` (ListSongFiles: by name, sub-folders
     // not entered) and remembers the folder as "Last MP3 File Directory Used", writing the
     // settings file. Stops the playback timer and clears the whole queue; what plays plays on.
-    // Before anything changes it throws IoError when the folder cannot be listed, and Error
-    // "No songs to add in this directory" when its file list is empty; when the settings file
-    // cannot be written it throws IoError with the library untouched. A song file that cannot
-    // be read stops the load there with IoError; the songs added before it stay.
+    // Throws, with nothing changed: IoError when the folder cannot be listed, Error "No songs to
+    // add in this directory" when it holds no song, IoError when the settings file cannot be
+    // written.
     void LoadDirectory(const std::string& folder);
 
     // Drops repeated entries of the song list and fills the artist list.
@@ -86,11 +99,27 @@ public:
 
 private:
     enum class QueueRule { KeepPlayingEntry, ClearAll };
+    // A song read from its file, not in the library yet.
+    struct ReadSong {
+        std::unique_ptr<TSong> song;
+        int genre;
+    };
+    // What a load found before it changed anything.
+    struct Batch {
+        std::vector<ReadSong> songs;
+        int skipped = 0; // song files that exist but could not be read
+    };
+
     void EmptyLibrary(QueueRule rule);
-    void LoadPlaylistFile(const std::string& path, bool completeRelativeLines);
-    void RunLoad(QueueRule rule, const std::function<void()>& load);
-    // AddSong for every path, the lists filled in bulk, then PrepareSongList.
-    void AddSongsInBulk(const std::vector<std::string>& paths);
+    // Reads the song files at `paths` in their order: files that are no song are dropped, files
+    // that cannot be read are skipped and logged. The progress bar stands at every twentieth
+    // song found, counted on from `countBefore`.
+    Batch ReadSongs(std::vector<std::string> paths, int countBefore);
+    // Puts the songs of `batch` into the table (in the next slots) and the lists, then
+    // PrepareSongList.
+    void AddToLibrary(Batch& batch);
+    void TellSkipped(const Batch& batch);
+    void LoadPlaylistFile(const std::string& path, QueueRule rule, bool completeRelativeLines);
 
     Settings& settings_;
     const SettingsFile& settingsFile_;

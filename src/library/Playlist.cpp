@@ -3,6 +3,10 @@
 #include "library/SongList.h"
 #include "library/SongNames.h"
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace zephorn {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -10,18 +14,22 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
         text = text.substr(0, eof);
     }
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto cr = text.find('\r', start);
-        if (cr == std::string_view::npos) {
-            lines.push_back(text.substr(start));
+    const char* at = text.data();
+    const char* const stop = at + text.size();
+    while (at < stop) {
+        // The first CR or LF: a LF, then a CR before it if there is one (two fast scans).
+        const auto* lf =
+            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(stop - at)));
+        const char* end = lf ? lf : stop;
+        if (const auto* cr = static_cast<const char*>(
+                std::memchr(at, '\r', static_cast<std::size_t>(end - at)))) {
+            end = cr;
+        }
+        lines.emplace_back(at, static_cast<std::size_t>(end - at));
+        if (end == stop) {
             break;
         }
-        lines.push_back(text.substr(start, cr - start));
-        start = cr + 1;
-        if (start < text.size() && text[start] == '\n') {
-            ++start;
-        }
+        at = (*end == '\r' && end + 1 < stop && end[1] == '\n') ? end + 2 : end + 1;
     }
     return lines;
 }
@@ -29,7 +37,10 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 std::string FormatPlaylist(const SongList& songs) {
     std::string text;
     for (int i = 0; i < songs.Count(); ++i) {
-        if (const TSong* song = songs.Objects(i)) {
+        const TSong* song = songs.Objects(i);
+        // A path with a line end in it would come back as two lines naming no song, and a
+        // Ctrl-Z would end the reading there: such a path cannot be written as a line.
+        if (song && song->FileName().find_first_of("\r\n\x1a") == std::string::npos) {
             text.append(song->FileName()).append("\r\n");
         }
     }
@@ -48,6 +59,29 @@ std::string CompleteRecentLine(std::string_view line, std::string_view directory
         }
     }
     return result;
+}
+
+std::string EnterPlaylistFolder(const std::string& path) {
+    std::string absolute = path;
+    if (path.empty() || path.front() != '/') {
+        std::string here(256, '\0');
+        while (::getcwd(here.data(), here.size()) == nullptr) {
+            if (errno != ERANGE) {
+                return path; // the current folder is gone: the path is used as it is
+            }
+            here.assign(here.size() * 2, '\0');
+        }
+        here.resize(std::char_traits<char>::length(here.c_str()));
+        if (here.back() != '/') {
+            here.push_back('/');
+        }
+        absolute = here + path;
+    }
+    // A folder that cannot be entered leaves the current one: the playlist's absolute lines
+    // still load, and reading the playlist says what is wrong with it.
+    [[maybe_unused]] const int entered =
+        ::chdir(absolute.substr(0, absolute.rfind('/') + 1).c_str());
+    return absolute;
 }
 
 } // namespace zephorn

@@ -8,14 +8,19 @@ namespace zephorn {
 
 class SongList;
 
-// Splits text into lines the way playlists and the settings file are read: a line ends at a
-// carriage return (a line feed right after it belongs to that line end); a line feed alone is a
-// character of the line; a Ctrl-Z (26) or the end ends the input; a last line without a line
-// end still counts. An empty text has no lines.
+// Splits text into lines the way playlists and the settings file are read: a line ends at CR LF,
+// at CR alone and at LF alone (Linux tools write LF); a Ctrl-Z (26) or the end ends the input; a
+// last line without a line end still counts. An empty text has no lines.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
-// The M3U text of a song list: each entry's file name as stored, each line ended by CR LF.
+// The M3U text of a song list: each entry's file name, whole, each line ended by CR LF. A file
+// name holding a CR, an LF or a Ctrl-Z cannot be read back as one line and is left out.
 std::string FormatPlaylist(const SongList& songs);
+
+// Makes the folder of the playlist at `path` the current folder, so that its relative lines
+// name files beside it, and returns the playlist's absolute path. Works on the bytes as given:
+// a name that is not valid UTF-8 reaches the file system unchanged.
+std::string EnterPlaylistFolder(const std::string& path);
 
 // The recent playlist's rule for relative lines: a line whose second character is ":" or whose
 // third character is a separator, or that starts with "/", stays; any other line gets

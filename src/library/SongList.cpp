@@ -1,6 +1,7 @@
 #include "library/SongList.h"
 
 #include "library/SongNames.h"
+#include "library/SortKey.h"
 #include "shell/Errors.h"
 #include "shell/TextCodec.h"
 
@@ -10,31 +11,32 @@
 namespace zephorn {
 
 namespace {
-bool TextLess(std::string_view a, std::string_view b) noexcept {
-    return CompareIgnoringCase(a, b) < 0;
+bool KeyLess(const std::string& a, const std::string& b) noexcept {
+    return a < b;
 }
 } // namespace
 
 SongList::SongList(Order order, QObject* parent) : QAbstractListModel(parent), order_(order) {}
 
 int SongList::AddObject(std::string text, TSong* song) {
+    std::string key = order_ == Order::Sorted ? SortKey(text) : std::string();
     if (bulkFrom_ >= 0 || order_ == Order::Unsorted) {
         const int at = Count();
         if (bulkFrom_ < 0) {
             beginInsertRows({}, at, at);
         }
-        entries_.push_back({std::move(text), song});
+        entries_.push_back({std::move(text), song, std::move(key)});
         if (bulkFrom_ < 0) {
             endInsertRows();
         }
         return at;
     }
     const auto pos =
-        std::upper_bound(entries_.begin(), entries_.end(), text,
-                         [](const std::string& t, const Entry& e) { return TextLess(t, e.text); });
+        std::upper_bound(entries_.begin(), entries_.end(), key,
+                         [](const std::string& k, const Entry& e) { return KeyLess(k, e.key); });
     const int at = static_cast<int>(pos - entries_.begin());
     beginInsertRows({}, at, at);
-    entries_.insert(pos, {std::move(text), song});
+    entries_.insert(pos, {std::move(text), song, std::move(key)});
     endInsertRows();
     if (itemIndex_ >= at) {
         ChangeItemIndex(itemIndex_ + 1);
@@ -44,11 +46,16 @@ int SongList::AddObject(std::string text, TSong* song) {
 
 int SongList::IndexOf(std::string_view text) const {
     if (order_ == Order::Sorted && !outOfOrder_ && bulkFrom_ < 0) {
-        const auto pos = std::lower_bound(
-            entries_.begin(), entries_.end(), text,
-            [](const Entry& e, std::string_view t) { return TextLess(e.text, t); });
-        if (pos != entries_.end() && EqualsIgnoringCase(pos->text, text)) {
-            return static_cast<int>(pos - entries_.begin());
+        // Texts equal but for the letter case of A to Z have equal keys; among the entries of
+        // that key, the first equal text is the one sought.
+        const std::string key = SortKey(text);
+        auto pos = std::lower_bound(
+            entries_.begin(), entries_.end(), key,
+            [](const Entry& e, const std::string& k) { return KeyLess(e.key, k); });
+        for (; pos != entries_.end() && pos->key == key; ++pos) {
+            if (EqualsIgnoringCase(pos->text, text)) {
+                return static_cast<int>(pos - entries_.begin());
+            }
         }
         return -1;
     }
@@ -78,9 +85,10 @@ void SongList::Put(int i, std::string text) {
     const auto at = static_cast<std::size_t>(i);
     entries_[at].text = std::move(text);
     if (order_ == Order::Sorted) {
-        const bool afterPrev = at == 0 || !TextLess(entries_[at].text, entries_[at - 1].text);
+        entries_[at].key = SortKey(entries_[at].text);
+        const bool afterPrev = at == 0 || !KeyLess(entries_[at].key, entries_[at - 1].key);
         const bool beforeNext =
-            at + 1 == entries_.size() || !TextLess(entries_[at + 1].text, entries_[at].text);
+            at + 1 == entries_.size() || !KeyLess(entries_[at + 1].key, entries_[at].key);
         outOfOrder_ = outOfOrder_ || !afterPrev || !beforeNext;
     }
     Q_EMIT dataChanged(index(i), index(i));
@@ -201,7 +209,7 @@ void SongList::EndBulk() {
             itemIndex_ >= 0 ? &entries_[static_cast<std::size_t>(itemIndex_)] : nullptr;
         const std::string selectedText = selected ? selected->text : std::string();
         TSong* const selectedSong = selected ? selected->song : nullptr;
-        const auto less = [](const Entry& a, const Entry& b) { return TextLess(a.text, b.text); };
+        const auto less = [](const Entry& a, const Entry& b) { return KeyLess(a.key, b.key); };
         const auto mid = entries_.begin() + static_cast<std::ptrdiff_t>(from);
         std::stable_sort(mid, entries_.end(), less);
         if (outOfOrder_) {

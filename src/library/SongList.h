@@ -10,12 +10,14 @@
 
 namespace zephorn {
 
-// The model of every list of songs, artists, titles and genre numbers. An entry is a byte text
-// and an optional song (owned by the song table). A sorted list keeps its entries in ascending
-// order of their texts with A to Z folded to lower case (entries that compare equal keep the
-// order in which they came); an unsorted list keeps them in the order added. Indexes count from
-// 0. At most one entry is selected (ItemIndex, -1 for none); the selection follows its entry
-// when others are added or deleted.
+// The model of every list of songs, artists, titles and genre numbers. An entry is a text (UTF-8
+// for names) and an optional song (owned by the song table). A sorted list keeps its entries in
+// ascending order of their sort keys (SortKey: letter case ignored, accented letters with their
+// base letter; entries with equal keys keep the order in which they came), each key made once
+// when its entry is added; an unsorted list keeps them in the order added. Look-ups (IndexOf)
+// compare texts with A to Z folded and every other byte as it is. Indexes count from 0. At most
+// one entry is selected (ItemIndex, -1 for none); the selection follows its entry when others are
+// added or deleted.
 //
 // Views show the list through Qt's model/view (DisplayRole is the text, decoded for display).
 class SongList : public QAbstractListModel {
@@ -78,6 +80,7 @@ private:
     struct Entry {
         std::string text;
         TSong* song;
+        std::string key; // SortKey(text) in a sorted list, empty in an unsorted one
     };
 
     void CheckIndex(int i) const;

@@ -1,5 +1,7 @@
 #include "library/SongNames.h"
 
+#include "shell/TextCodec.h"
+
 #include <algorithm>
 
 namespace zephorn {
@@ -24,7 +26,7 @@ std::string DisplayName(const TSong& song) {
         name.append(song.Artist()).append(" - ").append(song.Title());
         return name;
     }
-    return BareName(song.FileName());
+    return Utf8Text(BareName(song.FileName()));
 }
 
 std::string BareName(std::string_view path) {
@@ -40,17 +42,20 @@ std::string BareName(std::string_view path) {
 }
 
 std::string CollapseSpaces(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
+    std::string result(text.size(), '\0');
+    char* const first = result.data();
+    char* out = first;
+    bool afterBlank = true; // blanks at the start are dropped
     for (const char c : text) {
-        if (c == kBlank && (result.empty() || result.back() == kBlank)) {
-            continue;
+        if (c != kBlank || !afterBlank) {
+            *out++ = c;
         }
-        result.push_back(c);
+        afterBlank = c == kBlank;
     }
-    if (!result.empty() && result.back() == kBlank) {
-        result.pop_back();
+    if (out != first && out[-1] == kBlank) {
+        --out;
     }
+    result.resize(static_cast<std::size_t>(out - first));
     return result;
 }
 

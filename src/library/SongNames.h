@@ -9,7 +9,8 @@ namespace zephorn {
 
 // The names the user sees for a song or a path. Both "/" and "\" separate folders.
 
-// "Artist - Title" when both are set, otherwise BareName of the file name.
+// "Artist - Title" when both are set, otherwise BareName of the file name (in UTF-8, like the
+// names: a file name that is not valid UTF-8 is read as Latin-1).
 std::string DisplayName(const TSong& song);
 // The path without its first ".mp3" (lower case only) and without its folders.
 std::string BareName(std::string_view path);

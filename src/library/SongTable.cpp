@@ -2,8 +2,12 @@
 
 namespace zephorn {
 
-TSong& SongTable::Store(std::string_view fileName) {
-    owned_.push_back(std::make_unique<TSong>(fileName));
+TSong& SongTable::Store(std::string fileName) {
+    return Adopt(std::make_unique<TSong>(std::move(fileName)));
+}
+
+TSong& SongTable::Adopt(std::unique_ptr<TSong> song) {
+    owned_.push_back(std::move(song));
     slots_.push_back(owned_.back().get());
     return *owned_.back();
 }

@@ -3,7 +3,7 @@
 #include "library/Song.h"
 
 #include <memory>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace zephorn {
@@ -15,7 +15,9 @@ namespace zephorn {
 class SongTable {
 public:
     // Creates a song owned by the table for the rest of the run and stores it in the next slot.
-    TSong& Store(std::string_view fileName);
+    TSong& Store(std::string fileName);
+    // Takes a song made elsewhere into the table and stores it in the next slot.
+    TSong& Adopt(std::unique_ptr<TSong> song);
 
     int SongCount() const noexcept { return static_cast<int>(slots_.size()); }
     // The song most recently stored, or nullptr when the slots are empty.

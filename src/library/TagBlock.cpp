@@ -149,6 +149,11 @@ private:
     int fd_;
 };
 
+IoError FileError(std::string_view what, const std::string& path, int error) {
+    const char* reason = std::strerror(error);
+    return IoError(std::string(what).append(path).append(": ").append(reason));
+}
+
 bool MeansNoFile(int error) noexcept {
     return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP;
 }
@@ -159,10 +164,10 @@ void TagBlock::SetStatus(std::string_view status) noexcept {
     std::copy_n(status.begin(), std::min<std::size_t>(3, status.size()), bytes_.begin());
 }
 
-std::string TagBlock::Field(std::size_t offset, std::size_t width) const {
+std::string_view TagBlock::Field(std::size_t offset, std::size_t width) const noexcept {
     const char* begin = bytes_.data() + offset;
     const char* end = std::find(begin, begin + width, '\0');
-    return std::string(begin, end);
+    return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 bool HasMp3Extension(std::string_view path) noexcept {
@@ -177,15 +182,16 @@ TagBlock ReadTagBlock(const std::string& path) {
     }
     const ReadOnlyFile file(path);
     if (file.fd() < 0) {
-        if (MeansNoFile(errno)) {
+        const int error = errno;
+        if (MeansNoFile(error)) {
             block.SetStatus(TagBlock::kMissing);
             return block;
         }
-        throw IoError("Cannot open file " + path);
+        throw FileError("Cannot open file ", path, error);
     }
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0) {
-        throw IoError("Cannot open file " + path);
+        throw FileError("Cannot open file ", path, errno);
     }
     if (!S_ISREG(info.st_mode)) {
         block.SetStatus(TagBlock::kMissing);
@@ -201,8 +207,12 @@ TagBlock ReadTagBlock(const std::string& path) {
     do {
         n = ::pread(file.fd(), bytes.data(), bytes.size(), at);
     } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        throw FileError("Cannot read file ", path, errno);
+    }
     if (n != static_cast<ssize_t>(bytes.size())) {
-        throw IoError("Cannot read file " + path);
+        // Another program (a sync tool, a tag editor) shortened it since fstat.
+        throw IoError("Cannot read file " + path + ": it became shorter while it was read");
     }
     if (block.Status() != TagBlock::kTagged) {
         block.SetStatus(TagBlock::kUntagged);

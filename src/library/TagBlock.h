@@ -26,11 +26,12 @@ public:
     std::string_view Status() const noexcept { return {bytes_.data(), 3}; }
     bool IsSong() const noexcept { return Status() == kTagged || Status() == kUntagged; }
 
-    std::string Title() const { return Field(3, 30); }
-    std::string Artist() const { return Field(33, 30); }
-    std::string Album() const { return Field(63, 30); }
-    std::string Year() const { return Field(93, 4); }
-    std::string Comment() const { return Field(97, 30); }
+    // The text fields, as the raw bytes of this block (views into it).
+    std::string_view Title() const noexcept { return Field(3, 30); }
+    std::string_view Artist() const noexcept { return Field(33, 30); }
+    std::string_view Album() const noexcept { return Field(63, 30); }
+    std::string_view Year() const noexcept { return Field(93, 4); }
+    std::string_view Comment() const noexcept { return Field(97, 30); }
     int Genre() const noexcept { return static_cast<unsigned char>(bytes_[127]); }
 
     std::array<char, kSize>& Bytes() noexcept { return bytes_; }
@@ -38,7 +39,7 @@ public:
     void SetStatus(std::string_view status) noexcept;
 
 private:
-    std::string Field(std::size_t offset, std::size_t width) const;
+    std::string_view Field(std::size_t offset, std::size_t width) const noexcept;
 
     std::array<char, kSize> bytes_;
 };
@@ -46,7 +47,9 @@ private:
 // Reads the last 128 bytes of the file at `path` and classifies it; never changes the file.
 // A path that does not end in ".mp3" (any letter case) is "OTH" without the file being touched.
 // Directories, FIFOs and devices are "NOT": only regular files are song files.
-// Throws IoError "Cannot open file <path>" when the file exists but cannot be opened or read.
+// Throws IoError "Cannot open file <path>: <reason>" when the file exists but cannot be opened
+// (no permission, a socket or a device that is not there), and "Cannot read file <path>:
+// <reason>" when its tag cannot be read (it failed, or the file became shorter meanwhile).
 TagBlock ReadTagBlock(const std::string& path);
 
 bool HasMp3Extension(std::string_view path) noexcept;

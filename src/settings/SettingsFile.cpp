@@ -26,7 +26,7 @@ struct LineFormat {
 
 constexpr std::array<LineFormat, kLineCount> kLines = {{
     {"Do Not Show Splash Screen", 5},
-    {"Queue Size", 10},
+    {"Queue Size", 11}, // room for "-2147483648"
     {"Allow Duplicates", 5},
     {"Highlight Color", 255},
     {"Allow Queue Modification", 5},
@@ -41,9 +41,9 @@ constexpr std::array<LineFormat, kLineCount> kLines = {{
     {"Allow Scrolling in Main window", 5},
     {"Search Type", 1},
     {"Password", kToEndOfLine},
-    {"Last Playlist Directory Used", 255},
-    {"Last MP3 File Directory Used", 255},
-    {"Last Playlist Opened", 255},
+    {"Last Playlist Directory Used", kToEndOfLine},
+    {"Last MP3 File Directory Used", kToEndOfLine},
+    {"Last Playlist Opened", kToEndOfLine},
 }};
 
 constexpr std::string_view kTimeRemaining = "Time Remaining";
@@ -111,6 +111,13 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 
 std::string_view BoolText(bool value) {
     return value ? "true" : "false";
+}
+
+// A name is one line of the file: one that holds a line end (or the Ctrl-Z that ends the text)
+// could not be read back, and would shift the lines after it, so it is written empty.
+const std::string& OneLineName(const std::string& name) {
+    static const std::string none;
+    return name.find_first_of("\r\n\x1a") == std::string::npos ? name : none;
 }
 
 } // namespace
@@ -184,9 +191,9 @@ std::string SettingsFile::Format(const Settings& s) {
         : s.SearchType == SearchMethod::Partial ? "Partial"
                                                 : "Intelligent",
         s.PasswordHash.empty() ? std::string() : std::string(kHashMarker) + s.PasswordHash,
-        s.LastPlaylistDirectoryUsed,
-        s.LastMP3FileDirectoryUsed,
-        s.LastPlaylistOpened,
+        OneLineName(s.LastPlaylistDirectoryUsed),
+        OneLineName(s.LastMP3FileDirectoryUsed),
+        OneLineName(s.LastPlaylistOpened),
     };
     std::string text;
     for (std::size_t n = 0; n < kLineCount; ++n) {

@@ -11,7 +11,8 @@ class ErrorLog;
 
 // The settings file: nineteen CR LF lines "<key> = <value>" in a fixed order. It is read by
 // position, not by key: line N's value starts right after the prefix that line N's key would
-// have, whatever key text stands there.
+// have, whatever key text stands there. Lines end at CR LF, CR or LF. The three remembered names
+// are taken whole, to the end of their lines; what the writer writes reads back the same.
 class SettingsFile {
 public:
     SettingsFile(std::string path, const ErrorLog& log) : path_(std::move(path)), log_(log) {}
@@ -25,6 +26,9 @@ public:
     void writeToFile(const Settings& settings) const;
 
     const std::string& Path() const noexcept { return path_; }
+    // The run's error log, where this file reports a missing or corrupt file. The library logs
+    // the song files its loads skip there too.
+    const ErrorLog& Log() const noexcept { return log_; }
 
     // The file's text for these settings.
     static std::string Format(const Settings& settings);

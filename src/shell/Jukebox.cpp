@@ -1,5 +1,7 @@
 #include "shell/Jukebox.h"
 
+#include "playback/StatusSink.h"
+
 namespace zephorn {
 
 ProgramFiles ProgramFiles::In(const std::string& directory) {
@@ -24,6 +26,9 @@ Jukebox::Jukebox(ProgramFiles files, std::string commandLinePlaylist, JukeboxPor
     hooks.songsAvailable = [this] { playback_.SongsAvailable(); };
     hooks.stopPlaybackTimer = [this] { playback_.StopTimer(); };
     hooks.stopPlayer = [this] { playback_.NewPlaylist(); };
+    hooks.announce = [&status = ports.status](std::string_view text) {
+        status.ShowStatusMessage(text);
+    };
 }
 
 void Jukebox::ReadSettings() {

@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 
 #include "library/AddDirForm.h"
+#include "library/Playlist.h"
 #include "library/RemoveSong.h"
 #include "library/SongListView.h"
 #include "playback/MediaControl.h"
@@ -284,7 +285,7 @@ void TMainForm::FormActivate() {
         return;
     }
     Command([&] {
-        jukebox_.Songs().LoadCommandLinePlaylist(EnterFolderOf(PathText(argument.Path())));
+        jukebox_.Songs().LoadCommandLinePlaylist(EnterPlaylistFolder(argument.Path())); // bytes
     });
     RenderQueueCommands();
 }

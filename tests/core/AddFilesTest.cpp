@@ -10,11 +10,10 @@
 #include "shell/ErrorLog.h"
 #include "shell/Errors.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace zephorn {
@@ -23,8 +22,11 @@ namespace {
 using ::testing::ElementsAre;
 using testing::Id3v1;
 using ::testing::IsEmpty;
+using testing::MakeShrinkingFile;
+using testing::MakeUnreadableFile;
 using testing::ReadBytes;
 using testing::RecordingProgress;
+using testing::Socket;
 using testing::TempFolder;
 using testing::Texts;
 using testing::WriteBytes;
@@ -42,23 +44,16 @@ void MakeFolder(const std::string& path) {
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
 }
 
-// A socket: a file that exists but that no one can open for reading.
-class Socket {
+// A progress window that lets the test act between the folder's listing and the reading.
+class ProgressWithHook : public RecordingProgress {
 public:
-    explicit Socket(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-        bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    void ShowProgress(std::string_view caption, int maximum) override {
+        RecordingProgress::ShowProgress(caption, maximum);
+        if (onShow) {
+            onShow();
+        }
     }
-    ~Socket() { ::close(fd_); }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    bool Bound() const noexcept { return bound_; }
-
-private:
-    int fd_;
-    bool bound_ = false;
+    std::function<void()> onShow;
 };
 
 class AddFilesTest : public ::testing::Test {
@@ -67,6 +62,9 @@ protected:
         settings.loadDefaults();
         library.Callbacks().stopPlaybackTimer = [this] { ++timerStops; };
         library.Callbacks().stopPlayer = [this] { ++playerStops; };
+        library.Callbacks().announce = [this](std::string_view text) {
+            announced.emplace_back(text);
+        };
         MakeFolder(dir / "music");
         MakeFolder(dir / "other");
     }
@@ -84,18 +82,29 @@ protected:
         for (const char* entry : {"X - Zed", "X - Mid", "X - Zed"}) {
             library.LBQueue().AddObject(entry, library.LBFilename().Objects(0));
         }
-        progress = RecordingProgress();
+        progress = ProgressWithHook();
     }
     bool SettingsWritten() const { return ::access((dir / "zephorn.ini").c_str(), F_OK) == 0; }
+    void ExpectEarlierSongsUntouched() {
+        EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - Mid", "X - Zed"));
+        EXPECT_THAT(Texts(library.LBBackup()), ElementsAre("X - Mid", "X - Zed"));
+        EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("X"));
+        EXPECT_EQ(library.lbAllGenres().Count(), 2);
+        EXPECT_EQ(library.Songs().SongCount(), 2);
+        EXPECT_EQ(library.LBQueue().Count(), 3);
+        EXPECT_EQ(timerStops, 0);
+        EXPECT_FALSE(progress.shown);
+    }
 
     TempFolder dir;
     ErrorLog log;
     Settings settings;
     SettingsFile settingsFile;
-    RecordingProgress progress;
+    ProgressWithHook progress;
     Library library{settings, settingsFile, progress};
     int timerStops = 0;
     int playerStops = 0;
+    std::vector<std::string> announced;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -134,7 +143,7 @@ TEST_F(AddFilesTest, AddFilesProgressGoesOnFromTheEarlierCount) {
         second.push_back(Song("other/t" + std::to_string(i) + ".mp3"));
     }
     library.AddFiles(first);
-    progress = RecordingProgress();
+    progress = ProgressWithHook();
     library.AddFiles(second);
     EXPECT_EQ(library.Songs().SongCount(), 60);
     EXPECT_THAT(progress.maxima, ElementsAre(21, 60));
@@ -149,16 +158,48 @@ TEST_F(AddFilesTest, AddFilesWithNothingChosenDoesNothing) {
     EXPECT_THAT(progress.captions, IsEmpty());
 }
 
-TEST_F(AddFilesTest, AddFilesStopsAtAFileThatCannotBeRead) {
+TEST_F(AddFilesTest, AddFilesSkipsFilesThatCannotBeRead) {
     LoadEarlierSongs();
     const Socket socket(dir / "music/socket.mp3");
     ASSERT_TRUE(socket.Bound());
-    EXPECT_THROW(library.AddFiles(
-                     {Song("music/a.mp3", "Ant"), dir / "music/socket.mp3", Song("music/c.mp3")}),
-                 IoError);
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - Ant", "X - Mid", "X - Zed"));
+    library.AddFiles({Song("music/a.mp3", "Ant"), dir / "music/socket.mp3", Song("music/c.mp3")});
+    EXPECT_THAT(Texts(library.LBFilename()),
+                ElementsAre("UnSorted Artists - c", "X - Ant", "X - Mid", "X - Zed"));
     EXPECT_EQ(library.LBQueue().Count(), 3);
+    EXPECT_THAT(announced,
+                ElementsAre("1 song file could not be read and was skipped (see zephornlog.txt)"));
+    EXPECT_NE(ReadBytes(dir / "zephornlog.txt")
+                  .find("Song file skipped - Cannot open file " + dir / "music/socket.mp3" + ": "),
+              std::string::npos);
     EXPECT_FALSE(progress.shown);
+}
+
+TEST_F(AddFilesTest, AddFilesOfNoSongChangesNothingAndSaysSo) {
+    LoadEarlierSongs();
+    const Socket socket(dir / "music/socket.mp3");
+    ASSERT_TRUE(socket.Bound());
+    WriteBytes(dir / "music/small.mp3", "x");
+    struct Case {
+        std::vector<std::string> chosen;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{dir / "music/small.mp3", dir / "music/gone.mp3", Song("music/notes.txt")},
+         "None of the chosen files could be loaded as a song; the song list is unchanged."},
+        {{dir / "music/socket.mp3"},
+         "None of the chosen files could be loaded as a song; the song list is unchanged. 1 song "
+         "file could not be read (see zephornlog.txt)."},
+    };
+    for (const Case& c : cases) {
+        try {
+            library.AddFiles(c.chosen);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        ExpectEarlierSongsUntouched();
+    }
+    EXPECT_THAT(announced, IsEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,14 +344,20 @@ TEST_F(AddFilesTest, LoadDirectoryShowsItsProgress) {
     EXPECT_FALSE(progress.shown);
 }
 
-TEST_F(AddFilesTest, LoadDirectoryOfFilesThatAreNoSongsEmptiesTheLibrary) {
+TEST_F(AddFilesTest, LoadDirectoryOfFilesThatAreNoSongsChangesNothing) {
     LoadEarlierSongs();
+    settings.LastMP3FileDirectoryUsed = "/earlier";
     WriteBytes(dir / "music/small.mp3", std::string(128, 'x'));
-    library.LoadDirectory(dir / "music");
-    EXPECT_EQ(library.LBFilename().Count(), 0);
-    EXPECT_EQ(library.LBBackup().Count(), 0);
-    EXPECT_EQ(library.LBQueue().Count(), 0);
-    EXPECT_EQ(settings.LastMP3FileDirectoryUsed, dir / "music");
+    WriteBytes(dir / "music/tiny.mp3", "");
+    try {
+        library.LoadDirectory(dir / "music");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "No songs to add in this directory");
+    }
+    ExpectEarlierSongsUntouched();
+    EXPECT_EQ(settings.LastMP3FileDirectoryUsed, "/earlier");
+    EXPECT_FALSE(SettingsWritten());
 }
 
 // Refusals happen before anything changes: library, queue, timer, settings, progress window.
@@ -361,24 +408,47 @@ TEST_F(AddFilesTest, LoadDirectoryWhoseSettingsCannotBeWrittenKeepsTheLibrary) {
     EXPECT_FALSE(progress.shown);
 }
 
-TEST_F(AddFilesTest, LoadDirectoryStopsAtASongFileThatCannotBeRead) {
+TEST_F(AddFilesTest, LoadDirectorySkipsSongFilesThatCannotBeRead) {
     LoadEarlierSongs();
     Song("music/a.mp3", "Ant");
     Song("music/c.mp3", "Cat");
-    // Listed as a regular file, then replaced by a socket before the load reads it: the same
-    // as a song file that exists but cannot be opened.
+    Song("music/e.mp3", "Eel");
+    std::size_t bad = 1;
+    bad += MakeUnreadableFile(dir / "music/d.mp3") ? 1 : 0;
+    bad += MakeShrinkingFile(dir / "music/f.mp3") ? 1 : 0;
+    // Listed as a regular file, then replaced by a socket before the load reads it: a song file
+    // that exists but cannot be opened.
     Song("music/b.mp3", "Bee");
-    ASSERT_THAT(ListSongFiles(dir / "music"), ElementsAre("a.mp3", "b.mp3", "c.mp3"));
-    Library::Hooks& hooks = library.Callbacks();
     std::unique_ptr<Socket> socket;
-    hooks.stopPlaybackTimer = [&] {
+    progress.onShow = [&] {
         std::remove((dir / "music/b.mp3").c_str());
         socket = std::make_unique<Socket>(dir / "music/b.mp3");
     };
-    EXPECT_THROW(library.LoadDirectory(dir / "music"), IoError);
+    library.LoadDirectory(dir / "music");
     ASSERT_TRUE(socket && socket->Bound());
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - Ant")); // songs before it stay
+    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - Ant", "X - Cat", "X - Eel"));
+    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("X"));
+    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(settings.LastMP3FileDirectoryUsed, dir / "music");
+    EXPECT_THAT(announced,
+                ElementsAre(std::to_string(bad) +
+                            (bad == 1 ? " song file could not be read and was skipped"
+                                      : " song files could not be read and were skipped") +
+                            " (see zephornlog.txt)"));
     EXPECT_FALSE(progress.shown);
+    if (bad < 3) {
+        GTEST_SKIP() << "this machine has no kernel file that fails as needed";
+    }
+}
+
+TEST_F(AddFilesTest, FolderListsAccentedNamesWithTheirBaseLetters) {
+    for (const char* name : {"Zappa.mp3", "\xC3\x84rzte.mp3", "abba.mp3", "Oasis.mp3",
+                             "\xC3\x93lafur.mp3", "\xC4rzte2.mp3", "Arzte.mp3"}) {
+        Song(std::string("music/") + name);
+    }
+    EXPECT_THAT(ListSongFiles(dir / "music"),
+                ElementsAre("abba.mp3", "Arzte.mp3", "\xC3\x84rzte.mp3", "\xC4rzte2.mp3",
+                            "Oasis.mp3", "\xC3\x93lafur.mp3", "Zappa.mp3"));
 }
 
 } // namespace

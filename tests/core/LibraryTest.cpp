@@ -24,8 +24,11 @@ using testing::CrLfLines;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::Id3v1;
+using testing::MakeShrinkingFile;
+using testing::MakeUnreadableFile;
 using testing::ReadBytes;
 using testing::RecordingProgress;
+using testing::Socket;
 using testing::TempFolder;
 using testing::Texts;
 using testing::WriteBytes;
@@ -104,18 +107,22 @@ TEST_F(LibraryTest, AddSongFillsTableAndListsOrDropsSilently) {
     EXPECT_THAT(Texts(library.lbAllGenres()), ElementsAre("13", "200"));
 }
 
-TEST_F(LibraryTest, LongPathIsStoredCutButNamedFromTheWholePath) {
+TEST_F(LibraryTest, LongPathIsKeptWholeAndSavedWhole) {
     std::string folder = dir.Path();
-    while (folder.size() < 110) {
-        folder += "/deeper_folder";
+    while (folder.size() < 300) {
+        folder += "/Greatest Hits Collection (Remastered 2019)";
         ::mkdir(folder.c_str(), 0755);
     }
-    const std::string path = folder + "/Long - Path.mp3";
+    const std::string path = folder + "/07 - Long - Path.mp3";
     WriteSong(path);
-    library.AddSong(path);
-    const TSong& song = OnlySong();
-    EXPECT_EQ(song.FileName(), path.substr(0, 100));
-    EXPECT_EQ(song.Title(), "Path");
+    library.LoadCommandLinePlaylist(Playlist("long.m3u", CrLfLines({path})));
+    EXPECT_EQ(OnlySong().FileName(), path);
+    EXPECT_EQ(OnlySong().Title(), "Long - Path");
+    library.SavePlaylist(dir / "saved.m3u");
+    EXPECT_EQ(ReadBytes(dir / "saved.m3u"), path + "\r\n");
+    library.NewPlaylist();
+    library.LoadCommandLinePlaylist(dir / "saved.m3u");
+    EXPECT_EQ(OnlySong().FileName(), path);
 }
 
 TEST_F(LibraryTest, PlaylistLoadTakesOnlyLinesThatNameSongFiles) {
@@ -129,10 +136,12 @@ TEST_F(LibraryTest, PlaylistLoadTakesOnlyLinesThatNameSongFiles) {
                                         dir / "exact.mp3", dir / "folder.mp3", dir / "gone.mp3",
                                         invalidUtf8, a}));
     library.LoadCommandLinePlaylist(m3u);
+    // The Latin-1 file name is named in UTF-8.
     EXPECT_THAT(Texts(library.LBFilename()),
-                ElementsAre("Abba - Waterloo", "caf\xE9 - ol\xE9", "Queen - Innuendo"));
+                ElementsAre("Abba - Waterloo", "café - olé", "Queen - Innuendo"));
     EXPECT_EQ(library.LBBackup().Count(), 4); // the repeated line stays in the backup
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Abba", "caf\xE9", "Queen"));
+    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Abba", "café", "Queen"));
+    EXPECT_EQ(library.LBBackup().Objects(2)->FileName(), invalidUtf8); // the path stays bytes
     EXPECT_FALSE(progress.shown);
 }
 
@@ -144,19 +153,70 @@ TEST_F(LibraryTest, PlaylistWithUnusualLineEnds) {
         int songs;
     };
     const Case cases[] = {
-        {"LF only", a + "\n" + b + "\n", 0},
+        {"LF only", a + "\n" + b + "\n", 2},
+        {"LF only, no final end", a + "\n" + b, 2},
         {"CR only", a + "\r" + b + "\r", 2},
+        {"CR LF, LF and CR mixed", a + "\r\n\n" + b + "\r" + a + "\n", 3},
         {"no final end", a + "\r\n" + b, 2},
         {"Ctrl-Z in the middle", a + "\r\n\x1a" + b + "\r\n", 1},
-        {"empty", "", 0},
-        {"binary garbage", std::string("\x00\x01\xff\xfe\r\x80\x81", 7), 0},
-        {"one line of 1 MB", std::string(1 << 20, 'q'), 0},
+        {"Ctrl-Z after LF", a + "\n\x1a" + b + "\n", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         library.LoadCommandLinePlaylist(Playlist("p.m3u", c.text));
-        EXPECT_EQ(library.LBFilename().Count(), c.songs);
+        EXPECT_EQ(library.LBBackup().Count(), c.songs);
         EXPECT_FALSE(progress.shown);
+    }
+}
+
+// Nothing of the library, the queue, the song table or the settings changes when a playlist
+// cannot be read or names no song; the host is told why.
+TEST_F(LibraryTest, LoadThatFindsNoSongChangesNothing) {
+    const std::string unreadable = dir / "unreadable.mp3";
+    const Socket socket(unreadable);
+    ASSERT_TRUE(socket.Bound());
+    struct Case {
+        std::string name, text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"only comments and blank lines", CrLfLines({"#EXTM3U", "#EXTINF:1,x", "", "   "}), ""},
+        {"binary garbage", std::string("\x00\x01\xff\xfe\r\x80\x81", 7), ""},
+        {"one line of 1 MB", std::string(1 << 20, 'q'), ""},
+        {"files that are gone", CrLfLines({dir / "gone.mp3", dir / "also gone.mp3"}), ""},
+        {"files that cannot be read", CrLfLines({unreadable, unreadable}),
+         " 2 song files could not be read (see zephornlog.txt)."},
+    };
+    library.LoadCommandLinePlaylist(
+        Playlist("good.m3u", CrLfLines({Song("a.mp3", Id3v1("A", "X"))})));
+    using Load = void (Library::*)(const std::string&);
+    for (const Load load : {&Library::OpenPlaylist, &Library::LoadCommandLinePlaylist,
+                            &Library::LoadRecentPlaylist}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            library.LBQueue().Clear();
+            for (const char* entry : {"X - A", "X - A", "X - A"}) {
+                library.LBQueue().AddObject(entry, library.LBFilename().Objects(0));
+            }
+            const std::string m3u = Playlist("nothing.m3u", c.text);
+            try {
+                (library.*load)(m3u);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()), "No songs could be loaded from " + m3u +
+                                                     "; the song list is unchanged." + c.message);
+            }
+            EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - A"));
+            EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("X"));
+            EXPECT_EQ(library.LBBackup().Count(), 1);
+            EXPECT_EQ(library.lbAllGenres().Count(), 1);
+            EXPECT_EQ(library.LBQueue().Count(), 3);
+            EXPECT_EQ(library.Songs().SongCount(), 1);
+            EXPECT_EQ(timerStops, 0);
+            EXPECT_EQ(settings.LastPlaylistOpened, "");
+            EXPECT_FALSE(progress.shown);
+        }
     }
 }
 
@@ -195,35 +255,65 @@ TEST_F(LibraryTest, LoadsBeyondTenThousandSongsAndTwentyThousandLines) {
     EXPECT_EQ(library.lbArtist().Count(), 1);
 }
 
-TEST_F(LibraryTest, MissingPlaylistStopsTheLoadEmptyAndHidden) {
+TEST_F(LibraryTest, PlaylistThatCannotBeReadChangesNothing) {
     library.AddSong(Song("a.mp3"));
     library.LBQueue().AddObject("playing", library.LBFilename().Objects(0));
     library.LBQueue().AddObject("next", library.LBFilename().Objects(0));
-    try {
-        library.OpenPlaylist(dir / "nothing.m3u");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir / "nothing.m3u");
+    ::mkdir((dir / "folder.m3u").c_str(), 0755);
+    for (const std::string& m3u : {dir / "nothing.m3u", dir / "folder.m3u"}) {
+        SCOPED_TRACE(m3u);
+        try {
+            library.OpenPlaylist(m3u);
+            FAIL() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + m3u);
+        }
+        EXPECT_EQ(library.LBFilename().Count(), 1);
+        EXPECT_EQ(library.LBBackup().Count(), 1);
+        EXPECT_EQ(library.LBQueue().Count(), 2);
+        EXPECT_EQ(library.Songs().SongCount(), 1);
+        EXPECT_THAT(progress.captions, ::testing::IsEmpty()); // not even shown
+        EXPECT_EQ(settings.LastPlaylistOpened, "");
     }
-    EXPECT_EQ(library.LBFilename().Count(), 0);
-    EXPECT_EQ(library.LBQueue().Count(), 1);
-    EXPECT_FALSE(progress.shown);
-    EXPECT_EQ(settings.LastPlaylistOpened, "");
 }
 
-TEST_F(LibraryTest, SongFileThatCannotBeOpenedStopsTheLoadThere) {
-    const std::string socketPath = dir / "socket.mp3";
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    const std::string m3u =
-        Playlist("p.m3u", CrLfLines({Song("a.mp3", Id3v1("A", "X")), socketPath, Song("b.mp3")}));
-    EXPECT_THROW(library.LoadCommandLinePlaylist(m3u), IoError);
-    ::close(fd);
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - A")); // songs before it stay
+// A song file that exists but cannot be read is skipped like a missing one: one line in the log
+// each, the load goes on, and the host is told how many were skipped.
+TEST_F(LibraryTest, SongFilesThatCannotBeReadAreSkippedAndCounted) {
+    std::vector<std::string> announced;
+    library.Callbacks().announce = [&](std::string_view text) { announced.emplace_back(text); };
+    const Socket socket(dir / "socket.mp3");
+    ASSERT_TRUE(socket.Bound());
+    std::vector<std::string> bad = {dir / "socket.mp3"};
+    if (MakeUnreadableFile(dir / "locked.mp3")) {
+        bad.push_back(dir / "locked.mp3");
+    }
+    if (MakeShrinkingFile(dir / "shrinking.mp3")) {
+        bad.push_back(dir / "shrinking.mp3");
+    }
+    std::string text = Song("a.mp3", Id3v1("A", "X")) + "\r\n";
+    for (const std::string& path : bad) {
+        const std::string after = path.substr(0, path.size() - 4) + " after.mp3";
+        WriteSong(after);
+        text += path + "\r\n" + after + "\r\n";
+    }
+    library.LoadCommandLinePlaylist(Playlist("p.m3u", text));
+
+    EXPECT_EQ(library.LBBackup().Count(), 1 + static_cast<int>(bad.size()));
+    EXPECT_EQ(library.lbArtist().Count(), 2); // "X" and "UnSorted Artists"
+    const std::string logged = ReadBytes(dir / "zephornlog.txt");
+    for (const std::string& path : bad) {
+        EXPECT_NE(logged.find("Song file skipped - Cannot "), std::string::npos);
+        EXPECT_NE(logged.find(path + ": "), std::string::npos) << path;
+    }
+    const std::string count = std::to_string(bad.size());
+    EXPECT_THAT(announced, ElementsAre(count + " song files could not be read and were skipped "
+                                               "(see zephornlog.txt)"));
     EXPECT_FALSE(progress.shown);
+    if (bad.size() < 3) {
+        GTEST_SKIP() << "this machine has no kernel file that fails as needed; tried " << bad.size()
+                     << " of 3 kinds";
+    }
 }
 
 TEST_F(LibraryTest, QueueRulesOfTheLoaders) {
@@ -386,6 +476,49 @@ TEST_F(LibraryTest, NewPlaylistEmptiesEverythingButTheTable) {
     EXPECT_EQ(library.Songs().SongCount(), 1);
     EXPECT_EQ(timerStops, 1);
     EXPECT_EQ(playerStops, 1);
+}
+
+TEST_F(LibraryTest, NamesAreHeldInUtf8WhateverTheirSource) {
+    // A Latin-1 tag and a UTF-8 file name name the same artist.
+    library.AddSong(Song("1.mp3", Id3v1("Hyperballad", "Bj\xF6rk")));
+    library.AddSong(Song("Björk - Jóga.mp3"));
+    library.AddSong(Song("2.mp3", Id3v1("Caf\xC3\xA9", "\xC3\x89"
+                                                       "dith"))); // a UTF-8 tag stays
+    // A name from a long file name is cut at 30 characters, never inside one.
+    library.AddSong(Song("Ünïcödé - ÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖÜ.mp3"));
+    library.PrepareSongList();
+    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Björk", "Édith", "Ünïcödé"));
+    EXPECT_THAT(Texts(library.LBFilename()),
+                ElementsAre("Björk - Hyperballad", "Björk - Jóga", "Édith - Café",
+                            "Ünïcödé - ÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖ"));
+    library.lbArtist().SetItemIndex(0);
+    library.ShowArtistTitles();
+    EXPECT_THAT(Texts(library.lbTitle()), ElementsAre("Hyperballad", "Jóga"));
+}
+
+TEST_F(LibraryTest, SortedListsPutAccentedLettersWithTheirBaseLetters) {
+    const std::pair<const char*, const char*> songs[] = {
+        {"Zappa", "Peaches"},    {"\xC4rzte", "Westerland"},          {"Abba", "SOS"},
+        {"Oasis", "Wonderwall"}, {"\xD3lafur Arnalds", "Near Light"}, {"\xE4rzte", "Schrei"},
+    };
+    std::string text;
+    int n = 0;
+    for (const auto& [artist, title] : songs) {
+        text += Song(std::to_string(n++) + ".mp3", Id3v1(title, artist)) + "\r\n";
+    }
+    library.LoadCommandLinePlaylist(Playlist("p.m3u", text));
+    EXPECT_THAT(Texts(library.LBFilename()),
+                ElementsAre("Abba - SOS", "ärzte - Schrei", "Ärzte - Westerland",
+                            "Oasis - Wonderwall", "Ólafur Arnalds - Near Light",
+                            "Zappa - Peaches"));
+    // The artist list keeps one of the two "Ärzte": they differ in more than A to Z's case.
+    EXPECT_THAT(Texts(library.lbArtist()),
+                ElementsAre("Abba", "ärzte", "Ärzte", "Oasis", "Ólafur Arnalds", "Zappa"));
+    // Look-ups keep their rules: A to Z ignore their case, accented letters match themselves.
+    EXPECT_EQ(library.LBFilename().IndexOf("OASIS - wonderwall"), 3);
+    EXPECT_EQ(library.LBFilename().IndexOf("Olafur Arnalds - Near Light"), -1);
+    EXPECT_EQ(library.LBFilename().IndexOf("Ärzte - WESTERLAND"), 2);
+    EXPECT_EQ(library.LBFilename().IndexOf("ÄRZTE - Westerland"), 2);
 }
 
 } // namespace

@@ -283,20 +283,23 @@ TEST_F(PlaybackControllerTest, LateEndOfStreamAfterStopOrNewPlaylistDoesNothing)
     EXPECT_FALSE(controller.View().skipEnabled);
 }
 
-TEST_F(PlaybackControllerTest, SongListEmptiedWhileAQueuePlays) {
+TEST_F(PlaybackControllerTest, SongListReplacedWhileAQueuePlays) {
     AddSongs(3);
     Queue("Artist 0 - Title 0");
     Queue("Artist 1 - Title 1");
     // A load that replaces the library clears the whole queue; the playing song plays on.
-    const std::string empty = dir / "empty.m3u";
-    testing::WriteBytes(empty, "");
-    library.LoadRecentPlaylist(empty);
+    const std::string other = dir / "other.mp3";
+    testing::WriteSong(other, testing::Id3v1("Other", "Someone"));
+    const std::string recent = dir / "recent.m3u";
+    testing::WriteBytes(recent, other + "\r\n");
+    library.LoadRecentPlaylist(recent);
     EXPECT_FALSE(controller.View().timerRunning);
     EXPECT_EQ(media.State(), State::Playing);
-    media.FinishCurrent(); // it ends, and nothing more is picked
     EXPECT_EQ(library.LBQueue().Count(), 0);
-    EXPECT_EQ(media.State(), State::Stopped);
-    EXPECT_EQ(LogLinesContaining("Program encountered error in FinishSong Procedure"), 1);
+    media.FinishCurrent(); // it ends, and the next song comes from the new list
+    EXPECT_EQ(media.FileName(), other);
+    EXPECT_EQ(media.State(), State::Playing);
+    EXPECT_EQ(LogLinesContaining("Program encountered error in FinishSong Procedure"), 0);
 }
 
 TEST_F(PlaybackControllerTest, TickShowsTimesAndTheBarUnlessHeld) {

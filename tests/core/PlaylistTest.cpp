@@ -1,16 +1,20 @@
 #include "library/Playlist.h"
 
+#include "core/TestFiles.h"
 #include "library/SongList.h"
 
+#include <QDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zephorn {
 namespace {
 
 using ::testing::ElementsAreArray;
 
-TEST(Playlist, LinesEndAtCarriageReturnsOnly) {
+TEST(Playlist, LinesEndAtCrLfCrOrLf) {
     struct Case {
         std::string_view name;
         std::string_view text;
@@ -19,12 +23,14 @@ TEST(Playlist, LinesEndAtCarriageReturnsOnly) {
     const Case cases[] = {
         {"CR LF", "a\r\nb\r\n", {"a", "b"}},
         {"CR only", "a\rb\r", {"a", "b"}},
-        {"LF only is one line", "a\nb\n", {"a\nb\n"}},
+        {"LF only", "a\nb\n", {"a", "b"}},
+        {"LF LF is an empty line", "a\n\nb", {"a", "", "b"}},
         {"no final line end", "a\r\nb", {"a", "b"}},
         {"empty file", "", {}},
         {"Ctrl-Z ends the input", "a\r\nb\x1a\r\nc\r\n", {"a", "b"}},
         {"empty lines count", "\r\n\r\nx", {"", "", "x"}},
-        {"LF CR", "a\n\rb", {"a\n", "b"}},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+        {"Ctrl-Z after LF", "a\n\x1a\nb", {"a"}},
         {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
         {"binary",
          std::string_view("\x00\xff\r\x01", 4),
@@ -64,6 +70,44 @@ TEST(Playlist, WrittenAsFileNamesWithCrLf) {
     list.AddObject("b", &a);
     list.AddObject("a", &b);
     EXPECT_EQ(FormatPlaylist(list), "/abs/a.mp3\r\nrel/b.mp3\r\n");
+}
+
+TEST(Playlist, PathsAreWrittenWholeButNeverAsTwoLines) {
+    SongList list(SongList::Order::Unsorted);
+    const std::string longPath = "/" + std::string(300, 'x') + "/07 - Song.mp3";
+    TSong whole(longPath);
+    TSong latin1("/m\xFCsic/b.mp3");
+    TSong withLineFeed("/music/a\nb.mp3");
+    TSong withReturn("/music/a\rb.mp3");
+    TSong withCtrlZ("/music/a\x1a.mp3");
+    for (TSong* song : {&whole, &withLineFeed, &withReturn, &withCtrlZ, &latin1}) {
+        list.AddObject("x", song);
+    }
+    // What is written reads back as the same paths, one per song.
+    const std::string text = FormatPlaylist(list);
+    EXPECT_EQ(text, longPath + "\r\n/m\xFCsic/b.mp3\r\n");
+    EXPECT_THAT(SplitLines(text), ElementsAreArray({std::string_view(longPath),
+                                                    std::string_view("/m\xFCsic/b.mp3")}));
+}
+
+TEST(Playlist, EnteringThePlaylistFolderKeepsItsBytes) {
+    const testing::TempFolder dir;
+    const std::string folder = dir / "caf\xE9 lists";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const QString before = QDir::currentPath();
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    EXPECT_EQ(EnterPlaylistFolder("caf\xE9 lists/party.m3u"), folder + "/party.m3u");
+    char here[4096] = {};
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::string(here), folder);
+    EXPECT_EQ(EnterPlaylistFolder(dir / "other.m3u"), dir / "other.m3u");
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::string(here), dir.Path());
+    // A folder that is not there leaves the current one.
+    EXPECT_EQ(EnterPlaylistFolder(dir / "gone/x.m3u"), dir / "gone/x.m3u");
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::string(here), dir.Path());
+    QDir::setCurrent(before);
 }
 
 } // namespace

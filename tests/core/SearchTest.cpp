@@ -443,8 +443,8 @@ TEST_F(SearchTest, AThousandCharacterQueryIsSearchedAsItIs) {
 }
 
 TEST_F(SearchTest, OnlyTheLettersAToZIgnoreCase) {
-    // Texts in UTF-8, and one tag in Latin-1 ("Caf\xe9" is "Café"), which shows and matches
-    // as the same characters.
+    // Texts in UTF-8, and names given in Latin-1 ("Caf\xe9" is "Café"), which the song holds
+    // in UTF-8 and which then show and match as the same characters.
     AddSongs({
         {"Café Del Mar", "Énergie"},
         {"CAFÉ", "Upper"},
@@ -454,8 +454,8 @@ TEST_F(SearchTest, OnlyTheLettersAToZIgnoreCase) {
         {"\xd8resund", "Bro"}, // Latin-1 "Øresund"
     });
     const MatchCase cases[] = {
-        {"café", {"Café Del Mar - Énergie", "Caf\xe9 - Latin"}},
-        {"CAFé", {"Café Del Mar - Énergie", "Caf\xe9 - Latin"}},
+        {"café", {"Café - Latin", "Café Del Mar - Énergie"}},
+        {"CAFé", {"Café - Latin", "Café Del Mar - Énergie"}},
         {"cafÉ", {"CAFÉ - Upper"}},
         {"cafe", {"Cafe - Plain"}},
         {"énergie", {}},
@@ -463,7 +463,7 @@ TEST_F(SearchTest, OnlyTheLettersAToZIgnoreCase) {
         {"STRASSE", {}},
         {"STRAßE", {"Straße - Weg"}},
         {"øresund", {}},
-        {"Øresund", {"\xd8resund - Bro"}},
+        {"Øresund", {"Øresund - Bro"}},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE("query '" + c.query + "'");

@@ -388,6 +388,12 @@ TEST_F(SettingsFileTest, EveryFieldSurvivesWriteAndRead) {
              s.QueueSize = kMaxInt;
              s.HighlightColor = kMinInt;
          }},
+        {"queue sizes of eleven characters",
+         [](Settings& s) {
+             s.QueueSize = kMinInt + 1; // "-2147483647"
+             s.HighlightColor = kMaxInt;
+         }},
+        {"smallest queue size", [](Settings& s) { s.QueueSize = kMinInt; }},
         {"queue size out of range, color negative",
          [](Settings& s) {
              s.QueueSize = -5;
@@ -399,11 +405,17 @@ TEST_F(SettingsFileTest, EveryFieldSurvivesWriteAndRead) {
              s.LastMP3FileDirectoryUsed = LongName('m');
              s.LastPlaylistOpened = LongName('p');
          }},
-        {"names with blanks, equals signs, line feeds and UTF-8",
+        {"long names, as deep folders have them",
+         [](Settings& s) {
+             s.LastPlaylistDirectoryUsed = "/" + std::string(4000, 'd') + "/";
+             s.LastMP3FileDirectoryUsed = "/music/" + std::string(300, 'm');
+             s.LastPlaylistOpened = "/" + std::string(1000, 'p') + ".m3u";
+         }},
+        {"names with blanks, equals signs, UTF-8 and bytes that are not",
          [](Settings& s) {
              s.LastPlaylistDirectoryUsed = " /Müsik = Lieder/ ";
              s.LastMP3FileDirectoryUsed = "C:\\Music\\";
-             s.LastPlaylistOpened = "a\nb = c.m3u";
+             s.LastPlaylistOpened = "/caf\xE9/a = c.m3u";
          }},
         {"no password", [](Settings& s) { s.PasswordHash.clear(); }},
     };
@@ -419,15 +431,34 @@ TEST_F(SettingsFileTest, EveryFieldSurvivesWriteAndRead) {
     EXPECT_THAT(Logged(), IsEmpty());
 }
 
-TEST_F(SettingsFileTest, NamesAreCutAt255Bytes) {
+TEST_F(SettingsFileTest, NamesAreTakenWhole) {
     Lines lines = FullLines();
     lines[16] = "Last Playlist Directory Used = " + std::string(300, 'd');
     lines[17] = "Last MP3 File Directory Used = " + std::string(256, 'm');
-    lines[18] = "Last Playlist Opened = " + std::string(255, 'p');
+    lines[18] = "Last Playlist Opened = " + std::string(4096, 'p');
     const Settings s = Read(Join(lines));
-    EXPECT_EQ(s.LastPlaylistDirectoryUsed, std::string(255, 'd'));
-    EXPECT_EQ(s.LastMP3FileDirectoryUsed, std::string(255, 'm'));
-    EXPECT_EQ(s.LastPlaylistOpened, std::string(255, 'p'));
+    EXPECT_EQ(s.LastPlaylistDirectoryUsed, std::string(300, 'd'));
+    EXPECT_EQ(s.LastMP3FileDirectoryUsed, std::string(256, 'm'));
+    EXPECT_EQ(s.LastPlaylistOpened, std::string(4096, 'p'));
+}
+
+// A name holding a line end could not be read back as one line, and would move every line after
+// it: it is written empty, and the other settings keep their places.
+TEST_F(SettingsFileTest, NameWithALineEndIsWrittenEmpty) {
+    for (const std::string_view end : {"\n", "\r", "\r\n", "\x1a"}) {
+        SCOPED_TRACE(static_cast<int>(end.front()));
+        Settings written = Customised();
+        written.LastPlaylistDirectoryUsed = "/lists" + std::string(end) + "Queue Size = 3/";
+        written.LastMP3FileDirectoryUsed = "/music/";
+        file_.writeToFile(written);
+        Settings read = ExpectedDefaults();
+        file_.readFromFile(read);
+        Settings expected = written;
+        expected.LastPlaylistDirectoryUsed.clear();
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(SplitCrLf(FileText()).size(), kLineCount);
+    }
+    EXPECT_THAT(Logged(), IsEmpty());
 }
 
 // --- Missing, short and corrupt files ------------------------------------------------------
@@ -485,8 +516,15 @@ TEST_F(SettingsFileTest, CtrlZEndsTheText) {
     EXPECT_THAT(Logged(), IsEmpty());
 }
 
-TEST_F(SettingsFileTest, LinesMayEndWithCarriageReturnAlone) {
+TEST_F(SettingsFileTest, LinesMayEndWithCarriageReturnOrLineFeedAlone) {
     EXPECT_EQ(Read(Join(FullLines(), "\r")), FullSettings());
+    EXPECT_EQ(Read(Join(FullLines(), "\n")), FullSettings()); // as Linux editors write it
+    Lines mixed = FullLines();
+    std::string text;
+    for (std::size_t n = 0; n < mixed.size(); ++n) {
+        text += mixed[n] + (n % 3 == 0 ? "\n" : n % 3 == 1 ? "\r" : "\r\n");
+    }
+    EXPECT_EQ(Read(text), FullSettings());
     EXPECT_THAT(Logged(), IsEmpty());
 }
 
@@ -509,7 +547,6 @@ TEST_F(SettingsFileTest, CorruptFileIsLoggedAndReplacedByDefaults) {
         {"empty queue size", full(2, "Queue Size = ")},
         {"queue size line too short", full(2, "Queue Size")},
         {"color with a trailing blank", full(4, "Highlight Color = 255 ")},
-        {"line feeds alone make one line", Join(FullLines(), "\n")},
         {"Ctrl-Z before line 4", Join(cutByCtrlZ)},
         {"the same valid lines as one text without line ends", Join(FullLines(), "")},
     };
@@ -664,8 +701,8 @@ const LineCase kPositionCases[] = {
     {"empty line", 19, "", [](Settings&) {}},
     {"leading blank kept", 19, "Last Playlist Opened =  x",
      [](Settings& s) { s.LastPlaylistOpened = " x"; }},
-    {"line feed kept in a name", 19, "Last Playlist Opened = a\nb",
-     [](Settings& s) { s.LastPlaylistOpened = "a\nb"; }},
+    {"line feed ends a name", 19, "Last Playlist Opened = a\nb",
+     [](Settings& s) { s.LastPlaylistOpened = "a"; }},
     {"NUL kept in a name", 18, std::string("Last MP3 File Directory Used = a\0b/", 35),
      [](Settings& s) { s.LastMP3FileDirectoryUsed = std::string("a\0b/", 4); }},
     {"NUL kept at the start of the last name", 19, std::string("Last Playlist Opened = \0x", 25),
@@ -760,17 +797,19 @@ TEST_F(SettingsFileTest, IntegerConversions) {
     }
 }
 
-TEST_F(SettingsFileTest, QueueSizeTakesTenCharactersAndKeepsAnyValue) {
+TEST_F(SettingsFileTest, QueueSizeTakesElevenCharactersAndKeepsAnyValue) {
     const IntegerCase cases[] = {
         {"99", 99},
         {"0", 0},
         {"-5", -5},
         {"31", 31},
         {"2147483647", kMaxInt},
-        {"-2147483648", -214748364}, // eleven characters: the last is not taken
+        {"-2147483647", kMinInt + 1}, // eleven characters, as the writer may write them
+        {"-2147483648", kMinInt},
+        {"  -21474836489", -21474836}, // twelve and more: the first eleven are taken
         {"  12345678", 12345678},
         {"$1E", 30},
-        {"99999999999", std::nullopt}, // "9999999999" is beyond 32 bits
+        {"99999999999", std::nullopt}, // beyond 32 bits
         {"4294967296", std::nullopt},
         {"12abc", std::nullopt},
         {"         x", std::nullopt},
@@ -809,7 +848,7 @@ TEST_F(SettingsFileTest, HugeLastLineLoads) {
     Lines lines = FullLines();
     lines[18] = "Last Playlist Opened = " + std::string(5u << 20, 'n');
     Settings expected = FullSettings();
-    expected.LastPlaylistOpened = std::string(255, 'n');
+    expected.LastPlaylistOpened = std::string(5u << 20, 'n');
     EXPECT_EQ(Read(Join(lines)), expected);
     EXPECT_THAT(Logged(), IsEmpty());
 }

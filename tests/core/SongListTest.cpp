@@ -1,5 +1,7 @@
 #include "library/SongList.h"
 
+#include "library/SongNames.h"
+#include "library/SortKey.h"
 #include "shell/Errors.h"
 
 #include <QSignalSpy>
@@ -31,6 +33,55 @@ TEST(SongList, SortedListOrdersIgnoringCaseAndKeepsArrivalOrderAmongEquals) {
     unsorted.Add("b");
     unsorted.Add("a");
     EXPECT_THAT(Texts(unsorted), ElementsAre("b", "a"));
+}
+
+// Accents sort with their base letter, letter case is ignored, and look-ups still compare A to Z
+// without case and every other character as it is.
+TEST(SongList, SortedListPutsAccentedLettersWithTheirBaseLetters) {
+    const std::vector<std::string> added = {
+        "Zappa",       "Ärzte", "abba",  "Ólafur",  "Oasis",  "Arzte",   "ÄRZTE",
+        "A\u0308rzte", // decomposed, as some systems write file names
+        "\xE4rzte",    // Latin-1
+        "Bjorka",      "Björk", "Bjork", "Strausz", "Strauß", "Strauss", "Otto",
+        "Ørsted",      "Af",    "Æon",   "Aeon",
+    };
+    const std::vector<std::string> sorted = {
+        "abba",   "Aeon",     "Æon",     "Af",     "Arzte",   "A\u0308rzte", "Ärzte",
+        "ÄRZTE",  "\xE4rzte", "Bjork",   "Björk",  "Bjorka",  "Oasis",       "Ólafur",
+        "Ørsted", "Otto",     "Strauss", "Strauß", "Strausz", "Zappa",
+    };
+    SongList single(SongList::Order::Sorted);
+    SongList bulk(SongList::Order::Sorted);
+    {
+        const SongList::BulkAdd batch(bulk);
+        for (const std::string& text : added) {
+            single.Add(text);
+            bulk.Add(text);
+        }
+    }
+    EXPECT_EQ(Texts(single), sorted);
+    EXPECT_EQ(Texts(bulk), sorted);
+
+    EXPECT_EQ(single.IndexOf("ARZTE"), 4);
+    EXPECT_EQ(single.IndexOf("ärzte"), -1); // "ä" matches only itself
+    EXPECT_EQ(single.IndexOf("ÄrZtE"), 6);
+    EXPECT_EQ(single.IndexOf("\xE4RZTE"), 8);
+    EXPECT_EQ(single.IndexOf("strauß"), 17);
+    EXPECT_EQ(single.IndexOf("Strausß"), -1);
+}
+
+TEST(SortKey, AsciiTextKeepsTheOrderOfItsLowerCasedBytes) {
+    std::string all;
+    for (int c = 0; c < 0x80; ++c) {
+        all.push_back(static_cast<char>(c));
+    }
+    for (std::size_t from = 0; from < all.size(); ++from) {
+        const std::string text = all.substr(from) + all.substr(0, from); // every byte everywhere
+        EXPECT_EQ(SortKey(text), AsciiLower(text)) << from;
+    }
+    EXPECT_EQ(SortKey(""), "");
+    EXPECT_LT(SortKey("Que"), SortKey("queen"));
+    EXPECT_LT(SortKey("abba"), SortKey("ABC"));
 }
 
 TEST(SongList, IndexOfFindsTheFirstEqualTextIgnoringCase) {

@@ -80,14 +80,45 @@ TEST(SongNames, DisplayNameNeedsBothArtistAndTitle) {
     EXPECT_EQ(DisplayName(other), "File Name");
 }
 
-TEST(SongNames, StoredFieldsAreCutToTheirWidths) {
-    const std::string longPath(120, 'p');
+TEST(SongNames, PathIsKeptWholeAndNamesAreCutAtThirtyCharacters) {
+    const std::string longPath = "/" + std::string(4000, 'p') + "/caf\xE9.mp3";
     TSong song(longPath);
     song.SetArtist(std::string(45, 'a'));
     song.SetTitle(std::string(31, 't'));
-    EXPECT_EQ(song.FileName(), std::string(100, 'p'));
-    EXPECT_EQ(song.Artist().size(), 30u);
-    EXPECT_EQ(song.Title().size(), 30u);
+    EXPECT_EQ(song.FileName(), longPath);
+    EXPECT_EQ(song.Artist(), std::string(30, 'a'));
+    EXPECT_EQ(song.Title(), std::string(30, 't'));
+
+    struct Case {
+        std::string given, stored;
+    };
+    const Case cases[] = {
+        {"Bj\xC3\xB6rk", "Bj\xC3\xB6rk"}, // UTF-8 stays
+        {"Bj\xF6rk", "Bj\xC3\xB6rk"},     // Latin-1 becomes UTF-8
+        {std::string(29, 'x') + "\xC3\xA9\xC3\xA9", std::string(29, 'x') + "\xC3\xA9"},
+        {std::string(28, 'x') + "\xE2\x82\xAC\xE2\x82\xAC!",
+         std::string(28, 'x') + "\xE2\x82\xAC\xE2\x82\xAC"},
+        {std::string(30, '\xE9'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 30; ++i)
+                 s += "\xC3\xA9";
+             return s;
+         }()},
+        {"\xF0\x9F\x8E\xB5 Song", "\xF0\x9F\x8E\xB5 Song"},
+    };
+    for (const Case& c : cases) {
+        song.SetTitle(c.given);
+        EXPECT_EQ(song.Title(), c.stored) << c.given;
+    }
+}
+
+TEST(SongNames, NamesFromFileNamesAreUtf8) {
+    TSong latin1("/music/Bj\xF6rk - J\xF3ga.mp3");
+    EXPECT_EQ(DisplayName(latin1), "Bj\xC3\xB6rk - J\xC3\xB3ga");
+    EXPECT_EQ(latin1.FileName(), "/music/Bj\xF6rk - J\xF3ga.mp3"); // the path stays bytes
+    TSong utf8("/music/Bj\xC3\xB6rk.mp3");
+    EXPECT_EQ(DisplayName(utf8), "Bj\xC3\xB6rk");
 }
 
 TEST(SongNames, CaseIsIgnoredForAsciiLettersOnly) {

@@ -3,6 +3,8 @@
 #include "core/TestFiles.h"
 #include "shell/Errors.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -105,9 +107,23 @@ TEST_F(TagBlockTest, FileThatCannotBeOpenedIsAnError) {
         (void)ReadTagBlock(path);
         ADD_FAILURE() << "no error";
     } catch (const IoError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path + ": " + std::strerror(ENXIO));
     }
     ::close(fd);
+}
+
+TEST_F(TagBlockTest, FileShorterThanItsSizeSaidIsAnError) {
+    const std::string path = dir / "shrinking.mp3";
+    if (!testing::MakeShrinkingFile(path)) {
+        GTEST_SKIP() << "no kernel file that reads shorter than its size";
+    }
+    try {
+        (void)ReadTagBlock(path);
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read file " + path + ": it became shorter while it was read");
+    }
 }
 
 } // namespace

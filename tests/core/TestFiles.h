@@ -12,6 +12,10 @@ namespace zephorn::testing {
 class TempFolder {
 public:
     TempFolder();
+    // Removes the folder by its bytes: Qt cannot remove names that are not valid UTF-8.
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     const std::string& Path() const noexcept { return path_; }
     // `name` inside the folder.
     std::string operator/(std::string_view name) const;
@@ -43,5 +47,31 @@ bool WaitWithoutEvents(const std::function<bool()>& done,
 
 // Text lines joined with CR LF after each.
 std::string CrLfLines(std::initializer_list<std::string_view> lines);
+
+// Song files that exist but cannot be read, each named as the caller likes (".mp3"):
+
+// A socket: opening it fails with ENXIO, like a device that is not there.
+class Socket {
+public:
+    explicit Socket(const std::string& path);
+    ~Socket();
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    bool Bound() const noexcept { return bound_; }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
+
+// A file that may not be read (EACCES). Permission bits do not stop root, so as root `path`
+// becomes a link to a kernel file that no one may open for reading. Returns false when the
+// machine offers none (the caller then skips).
+bool MakeUnreadableFile(const std::string& path);
+
+// A file that is shorter than its size said by the time it is read: `path` becomes a link to a
+// kernel file that tells a size of 4096 bytes and then reads as less. Returns false when there
+// is none (no /sys); the caller then skips.
+bool MakeShrinkingFile(const std::string& path);
 
 } // namespace zephorn::testing

@@ -142,6 +142,25 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
+    // A remembered folder whose name is not valid UTF-8 opens, and OK hands back its bytes.
+    void rememberedFolderKeepsItsBytes() {
+        const std::string odd = *dir / "caf\xE9 songs";
+        QCOMPARE(::mkdir(odd.c_str(), 0755), 0);
+        WriteSong(odd + "/b.mp3");
+        WriteSong(odd + "/\xC3\x84rzte.mp3");
+        settings.LastMP3FileDirectoryUsed = odd + "/";
+        ShowForm();
+        QCOMPARE(Find<QLineEdit>(form.get(), "edDirectoryPath")->text(),
+                 QString::fromLatin1(odd.c_str())); // shown decoded as Latin-1
+        QCOMPARE(Rows(Find<QListView>(form.get(), "boxFile")),
+                 QStringList({QStringLiteral("Ärzte.mp3"), QStringLiteral("b.mp3")}));
+        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnOK"), Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(QByteArray::fromStdString(form->ChosenFolder()), QByteArray::fromStdString(odd));
+        QTest::qWait(20);
+        QVERIFY(messages.isEmpty());
+    }
+
     void staleLastFolderShowsItsMessage() {
         WriteBytes(*dir / "file", "a file, not a folder");
         for (const std::string& stale : {*dir / "gone", *dir / "file"}) {
