@@ -19,12 +19,13 @@
 // Google Benchmark's own flags work (--benchmark_filter=..., --benchmark_out=results.json, ...).
 
 #include "BenchUnits.h"
-#include "library/Library.h"
-#include "library/ProgressSink.h"
-#include "library/SongNames.h"
-#include "playback/StatusSink.h"
-#include "playback/UnavailableMedia.h"
-#include "shell/Jukebox.h"
+#include "base/AsciiCase.h"
+#include "base/ProgressSink.h"
+#include "base/StatusSink.h"
+#include "core/jukebox/Jukebox.h"
+#include "core/library/Library.h"
+#include "core/library/SongNames.h"
+#include "core/playback/UnavailableMedia.h"
 
 #include <QCoreApplication>
 #include <algorithm>

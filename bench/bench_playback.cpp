@@ -25,8 +25,8 @@
 // It is a measurement, not a test: it exits 0 whether the goal is met or not (1 only when it
 // could not measure).
 
-#include "playback/MpvMedia.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
+#include "core/playback/MpvMedia.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,8 +85,10 @@ std::optional<Frame> FrameAt(std::string_view data, std::size_t pos) {
     if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) {
         return std::nullopt;
     }
-    static constexpr int kMpeg1Kbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    static constexpr int kMpeg2Kbps[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static constexpr int kMpeg1Kbps[] = {0,   32,  40,  48,  56,  64,  80, 96,
+                                         112, 128, 160, 192, 224, 256, 320};
+    static constexpr int kMpeg2Kbps[] = {0,  8,  16, 24,  32,  40,  48, 56,
+                                         64, 80, 96, 112, 128, 144, 160};
     static constexpr int kRates[] = {44100, 48000, 32000};
     const bool mpeg1 = version == 3;
     const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
@@ -152,16 +154,19 @@ std::string ReadFile(const std::string& path) {
 // kSongCount cuts of the demo songs (used in turn when there are fewer), names with blanks.
 std::vector<Song> MakeSongs(const QString& demoFolder, const QString& outFolder, double seconds) {
     const QStringList names =
-        QDir(demoFolder).entryList({QStringLiteral("*.mp3"), QStringLiteral("*.MP3")}, QDir::Files,
-                                   QDir::Name);
+        QDir(demoFolder)
+            .entryList({QStringLiteral("*.mp3"), QStringLiteral("*.MP3")}, QDir::Files, QDir::Name);
     if (names.isEmpty()) {
         throw std::runtime_error("no MP3 files in " + demoFolder.toStdString());
     }
     std::vector<Song> songs;
     for (std::size_t i = 0; i < kSongCount; ++i) {
-        const QString name = names[static_cast<qsizetype>(i % static_cast<std::size_t>(names.size()))];
+        const QString name =
+            names[static_cast<qsizetype>(i % static_cast<std::size_t>(names.size()))];
         const Cut cut = CutSong(ReadFile(QDir(demoFolder).filePath(name).toStdString()), seconds);
-        const std::string path = QDir(outFolder).filePath(QStringLiteral("cut %1 %2").arg(i + 1).arg(name)).toStdString();
+        const std::string path = QDir(outFolder)
+                                     .filePath(QStringLiteral("cut %1 %2").arg(i + 1).arg(name))
+                                     .toStdString();
         std::ofstream out(path, std::ios::binary);
         out.write(cut.bytes.data(), static_cast<std::streamsize>(cut.bytes.size()));
         if (!out) {
@@ -219,7 +224,8 @@ std::vector<Transition> RunSeries(MpvMedia& media, const std::vector<Song>& song
                                   const std::function<std::size_t()>& pickNext) {
     std::vector<Played> played;
     QObject scope; // its connections and timers end with the series
-    QObject::connect(&media, &MpvMedia::fileLoaded, &scope, [&] { played.back().loaded = Clock::now(); });
+    QObject::connect(&media, &MpvMedia::fileLoaded, &scope,
+                     [&] { played.back().loaded = Clock::now(); });
     QObject::connect(&media, &MpvMedia::playbackRestarted, &scope,
                      [&] { played.back().start = Clock::now(); });
 
@@ -231,16 +237,17 @@ std::vector<Transition> RunSeries(MpvMedia& media, const std::vector<Song>& song
         media.Play();
         const std::size_t index = played.size() - 1;
         const double sampleAt = std::min(0.5, songs[song].seconds / 2);
-        QTimer::singleShot(std::chrono::milliseconds(static_cast<int>(sampleAt * 1000)), &scope, [&, index] {
-            const Clock::time_point now = Clock::now();
-            const double position = media.CurrentPosition();
-            if (index + 1 != played.size() || position < 0) {
-                failure = "the song was not playing when its position was taken";
-                loop.quit();
-                return;
-            }
-            played[index].outputLatencyMs = Ms(now - played[index].start) - position * 1000;
-        });
+        QTimer::singleShot(
+            std::chrono::milliseconds(static_cast<int>(sampleAt * 1000)), &scope, [&, index] {
+                const Clock::time_point now = Clock::now();
+                const double position = media.CurrentPosition();
+                if (index + 1 != played.size() || position < 0) {
+                    failure = "the song was not playing when its position was taken";
+                    loop.quit();
+                    return;
+                }
+                played[index].outputLatencyMs = Ms(now - played[index].start) - position * 1000;
+            });
     };
     QObject::connect(&media, &MpvMedia::endOfStream, &scope, [&] {
         played.back().end = Clock::now();
@@ -292,7 +299,8 @@ Figures Summarise(const std::vector<Transition>& transitions, double Transition:
     return {at(0.5), at(0.9), values.back()};
 }
 
-void PrintRow(const char* label, const std::vector<Transition>& transitions, double Transition::*field) {
+void PrintRow(const char* label, const std::vector<Transition>& transitions,
+              double Transition::*field) {
     const Figures f = Summarise(transitions, field);
     std::printf("  %-44s %8.1f %8.1f %8.1f\n", label, f.median, f.p90, f.worst);
 }
@@ -316,8 +324,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--default-output") {
             output = MpvMedia::AudioOutput::Default;
         } else {
-            std::fprintf(stderr, "Usage: bench_playback [--transitions N] [--seconds S] [--demo FOLDER] "
-                                 "[--default-output]\n");
+            std::fprintf(stderr,
+                         "Usage: bench_playback [--transitions N] [--seconds S] [--demo FOLDER] "
+                         "[--default-output]\n");
             return 1;
         }
     }
@@ -328,8 +337,9 @@ int main(int argc, char** argv) {
             throw std::runtime_error("cannot create a temporary folder");
         }
         const std::vector<Song> songs = MakeSongs(demo, folder.path(), seconds);
-        const auto [shortest, longest] = std::minmax_element(
-            songs.begin(), songs.end(), [](const Song& a, const Song& b) { return a.seconds < b.seconds; });
+        const auto [shortest, longest] =
+            std::minmax_element(songs.begin(), songs.end(),
+                                [](const Song& a, const Song& b) { return a.seconds < b.seconds; });
 
         MpvMedia media(output);
         std::printf("Silence between songs: %zu songs of %.2f-%.2f s cut from the demo songs, %s, "
@@ -363,7 +373,8 @@ int main(int argc, char** argv) {
             PrintRow("    pick (endOfStream -> Play called)", *results, &Transition::pick);
             PrintRow("    file opening (Play -> file loaded)", *results, &Transition::open);
             PrintRow("    audio restart (loaded -> restart)", *results, &Transition::restart);
-            PrintRow("  output start (restart -> first sample)", *results, &Transition::outputLatency);
+            PrintRow("  output start (restart -> first sample)", *results,
+                     &Transition::outputLatency);
         }
         const double queuedMedian = Summarise(queuedSeries, &Transition::silence).median;
         const double randomMedian = Summarise(randomSeries, &Transition::silence).median;

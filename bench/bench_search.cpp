@@ -15,16 +15,16 @@
 // met or not. Google Benchmark's own flags work (--benchmark_filter=..., ...).
 
 #include "BenchUnits.h"
-#include "library/Library.h"
-#include "library/ProgressSink.h"
-#include "library/SongNames.h"
-#include "playback/PlayQueue.h"
-#include "playback/Random.h"
-#include "playback/StatusSink.h"
-#include "search/SongSearch.h"
-#include "settings/Settings.h"
-#include "settings/SettingsFile.h"
-#include "shell/ErrorLog.h"
+#include "base/ErrorLog.h"
+#include "base/ProgressSink.h"
+#include "base/StatusSink.h"
+#include "core/library/Library.h"
+#include "core/library/SongNames.h"
+#include "core/playback/PlayQueue.h"
+#include "core/playback/Random.h"
+#include "core/search/SongSearch.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <array>

@@ -1,0 +1,69 @@
+#include "base/AppPaths.h"
+#include "core/jukebox/CommandLine.h"
+#include "core/playback/MpvMedia.h"
+#include "core/playback/UnavailableMedia.h"
+#include "gui/ErrorReport.h"
+#include "gui/MainWindow.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The last line of defence of the error policy: nothing thrown may cross the event loop.
+class ZephornApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        bool handled = false;
+        zephorn::Guarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+constexpr const char* kUsage =
+    "Usage: zephorn [options] [playlist.m3u]\n"
+    "A party jukebox: guests browse, search and queue songs; the music never stops.\n\n"
+    "Options:\n"
+    "  --audio=null   play through no audio device (for machines without sound)\n"
+    "  -h, --help     show this help and exit\n"
+    "  --             what follows is a playlist name, even if it begins with \"-\"\n"
+    "Qt's own options (-style, -platform, -reverse, ...) work too.\n\n"
+    "The first argument that is not an option names an M3U playlist, loaded at start.\n";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    zephorn::CommandLine commandLine(argc, argv);
+    if (commandLine.HelpAsked()) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Qt takes its own options first; the playlist is chosen among what it leaves.
+    ZephornApplication app(commandLine.QtArgc(), commandLine.QtArgv());
+    commandLine.ReadOwnArguments();
+    const auto output = commandLine.NullAudio() ? zephorn::MpvMedia::AudioOutput::Null
+                                                : zephorn::MpvMedia::AudioOutput::Default;
+    QApplication::setApplicationName(QStringLiteral("Zephorn"));
+
+    const std::string directory = zephorn::ProgramDirectory();
+    std::unique_ptr<zephorn::MediaControl> media;
+    std::string mediaProblem;
+    try {
+        media = std::make_unique<zephorn::MpvMedia>(output);
+    } catch (const std::exception& e) {
+        // The jukebox still starts: every song then fails with this reason.
+        mediaProblem = e.what();
+        media = std::make_unique<zephorn::UnavailableMedia>(mediaProblem);
+    }
+    zephorn::TMainForm mainForm(zephorn::ProgramFiles::In(directory), commandLine.Playlist(),
+                                *media);
+    if (!mediaProblem.empty()) {
+        zephorn::Guarded(&mainForm, [&] { mainForm.Core().Log().LogError(mediaProblem); });
+    }
+    mainForm.show();
+    return QApplication::exec();
+}

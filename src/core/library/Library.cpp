@@ -1,0 +1,372 @@
+#include "core/library/Library.h"
+
+#include "base/AsciiCase.h"
+#include "base/ErrorLog.h"
+#include "base/Errors.h"
+#include "base/FileIo.h"
+#include "base/ProgressSink.h"
+#include "base/TextCodec.h"
+#include "base/TextLines.h"
+#include "core/library/FolderSongs.h"
+#include "core/library/Playlist.h"
+#include "core/library/SongNames.h"
+#include "core/library/TagBlock.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsFile.h"
+
+#include <unordered_set>
+
+namespace zephorn {
+
+namespace {
+
+constexpr int kProgressStep = 20;
+
+void Call(const std::function<void()>& hook) {
+    if (hook) {
+        hook();
+    }
+}
+
+// Hides the progress window when a load ends, however it ends.
+class ProgressShown {
+public:
+    ProgressShown(ProgressSink& progress, std::string_view caption, std::size_t items)
+        : progress_(progress) {
+        progress_.ShowProgress(caption, static_cast<int>(items) + 1);
+    }
+    ~ProgressShown() { Hide(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+    void Hide() {
+        if (shown_) {
+            shown_ = false;
+            progress_.HideProgress();
+        }
+    }
+
+private:
+    ProgressSink& progress_;
+    bool shown_ = true;
+};
+
+std::string SongFiles(int count) {
+    return std::to_string(count) + (count == 1 ? " song file" : " song files");
+}
+
+// The message of a load that found no song: nothing was changed.
+std::string NothingLoaded(std::string message, int skipped) {
+    if (skipped > 0) {
+        message.append(" ")
+            .append(SongFiles(skipped))
+            .append(" could not be read (see zephornlog.txt).");
+    }
+    return message;
+}
+
+// Artist and title from the tag where it has them, from the file name otherwise.
+void NameSong(TSong& song, const TagBlock& block, const std::string& path) {
+    std::string artist;
+    std::string title;
+    if (block.Status() == TagBlock::kTagged) {
+        artist = CollapseSpaces(block.Artist());
+        title = CollapseSpaces(block.Title());
+    }
+    if (artist.empty() || title.empty()) {
+        const std::string bare = BareName(path);
+        if (artist.empty()) {
+            artist = CollapseSpaces(ArtistFromName(bare));
+        }
+        if (title.empty()) {
+            title = CollapseSpaces(TitleFromName(bare));
+        }
+    }
+    song.SetArtist(std::move(artist));
+    song.SetTitle(std::move(title));
+}
+
+} // namespace
+
+Library::Library(Settings& settings, const SettingsFile& settingsFile, ProgressSink& progress)
+    : settings_(settings), settingsFile_(settingsFile), progress_(progress) {}
+
+Library::~Library() {
+    for (SongList* list :
+         {&lbFilename_, &lbBackup_, &lbArtist_, &lbTitle_, &lbAllGenres_, &lbQueue_}) {
+        list->Clear();
+    }
+    songs_.ReleaseSongs();
+}
+
+void Library::AddSong(const std::string& path) {
+    const TagBlock block = ReadTagBlock(path);
+    if (block.IsSong()) {
+        TSong& song = songs_.Store(path);
+        NameSong(song, block, path);
+        std::string name = DisplayName(song);
+        lbFilename_.AddObject(name, &song);
+        lbBackup_.AddObject(std::move(name), &song);
+        lbAllGenres_.Add(std::to_string(block.Genre()));
+        if (songs_.SongCount() % kProgressStep == 0) {
+            progress_.SetProgressPosition(songs_.SongCount());
+        }
+    }
+    // Only an accepted song can make the list non-empty, so telling once per first song is enough.
+    if (block.IsSong() && lbFilename_.Count() == 1) {
+        Call(hooks_.songsAvailable);
+    }
+}
+
+void Library::RefreshSongFromTag(TSong& song, const std::string& path) {
+    const int i = lbFilename_.IndexOf(DisplayName(song));
+    const TagBlock block = ReadTagBlock(path);
+    if (!block.IsSong()) {
+        return;
+    }
+    NameSong(song, block, path);
+    if (i != -1) {
+        lbFilename_.Put(i, DisplayName(song));
+    }
+}
+
+void Library::EmptyLibrary(QueueRule rule) {
+    for (SongList* list : {&lbFilename_, &lbArtist_, &lbTitle_, &lbAllGenres_, &lbBackup_}) {
+        list->Clear();
+    }
+    if (rule == QueueRule::KeepPlayingEntry) {
+        for (int i = lbQueue_.Count() - 1; i >= 1; --i) {
+            lbQueue_.Delete(i);
+        }
+    } else {
+        Call(hooks_.stopPlaybackTimer);
+        lbQueue_.Clear();
+    }
+}
+
+Library::Batch Library::ReadSongs(std::vector<std::string> paths, int countBefore) {
+    Batch batch;
+    batch.songs.reserve(paths.size());
+    for (std::string& path : paths) {
+        TagBlock block;
+        try {
+            block = ReadTagBlock(path);
+        } catch (const IoError& e) {
+            ++batch.skipped;
+            settingsFile_.Log().LogError(std::string("Song file skipped - ") + e.what());
+            continue;
+        }
+        if (!block.IsSong()) {
+            continue;
+        }
+        auto song = std::make_unique<TSong>(std::move(path));
+        NameSong(*song, block, song->FileName());
+        batch.songs.push_back({std::move(song), block.Genre()});
+        const int count = countBefore + static_cast<int>(batch.songs.size());
+        if (count % kProgressStep == 0) {
+            progress_.SetProgressPosition(count);
+        }
+    }
+    return batch;
+}
+
+void Library::AddToLibrary(Batch& batch) {
+    const int added = static_cast<int>(batch.songs.size());
+    lbFilename_.Reserve(lbFilename_.Count() + added);
+    lbBackup_.Reserve(lbBackup_.Count() + added);
+    lbAllGenres_.Reserve(lbAllGenres_.Count() + added);
+    {
+        const SongList::BulkAdd bulkSongs(lbFilename_);
+        const SongList::BulkAdd bulkBackup(lbBackup_);
+        const SongList::BulkAdd bulkGenres(lbAllGenres_);
+        for (ReadSong& read : batch.songs) {
+            TSong& song = songs_.Adopt(std::move(read.song));
+            std::string name = DisplayName(song);
+            lbFilename_.AddObject(name, &song);
+            lbBackup_.AddObject(std::move(name), &song);
+            lbAllGenres_.Add(std::to_string(read.genre));
+        }
+    }
+    PrepareSongList();
+    if (lbFilename_.Count() > 0) {
+        Call(hooks_.songsAvailable);
+    }
+}
+
+void Library::TellSkipped(const Batch& batch) {
+    if (batch.skipped > 0 && hooks_.announce) {
+        hooks_.announce(SongFiles(batch.skipped) +
+                        (batch.skipped == 1 ? " could not be read and was skipped"
+                                            : " could not be read and were skipped") +
+                        " (see zephornlog.txt)");
+    }
+}
+
+void Library::LoadPlaylistFile(const std::string& path, QueueRule rule,
+                               bool completeRelativeLines) {
+    const std::string content = ReadWholeFile(path);
+    const std::vector<std::string_view> lines = SplitLines(content);
+    std::vector<std::string> paths;
+    paths.reserve(lines.size());
+    for (const std::string_view line : lines) {
+        paths.push_back(completeRelativeLines
+                            ? CompleteRecentLine(line, settings_.LastPlaylistDirectoryUsed)
+                            : std::string(line));
+    }
+    ProgressShown progress(progress_, "Loading Playlist...", lines.size());
+    Batch batch = ReadSongs(std::move(paths), 0);
+    if (batch.songs.empty()) {
+        throw Error(NothingLoaded("No songs could be loaded from " + Utf8Text(path) +
+                                      "; the song list is unchanged.",
+                                  batch.skipped));
+    }
+    EmptyLibrary(rule);
+    songs_.StartOver();
+    AddToLibrary(batch);
+    progress.Hide();
+    TellSkipped(batch);
+}
+
+void Library::OpenPlaylist(const std::string& path) {
+    LoadPlaylistFile(path, QueueRule::KeepPlayingEntry, false);
+    Settings remembered = settings_;
+    remembered.LastPlaylistDirectoryUsed = DirectoryOf(path);
+    remembered.LastPlaylistOpened = path;
+    settingsFile_.writeToFile(remembered);
+    settings_ = std::move(remembered);
+}
+
+void Library::LoadCommandLinePlaylist(const std::string& path) {
+    LoadPlaylistFile(path, QueueRule::KeepPlayingEntry, false);
+}
+
+void Library::LoadRecentPlaylist(const std::string& path) {
+    LoadPlaylistFile(path, QueueRule::ClearAll, true);
+}
+
+void Library::AddFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        return;
+    }
+    ProgressShown progress(progress_, "Loading Files...", paths.size());
+    Batch batch = ReadSongs(paths, songs_.SongCount());
+    if (batch.songs.empty()) {
+        throw Error(NothingLoaded(
+            "None of the chosen files could be loaded as a song; the song list is unchanged.",
+            batch.skipped));
+    }
+    AddToLibrary(batch);
+    progress.Hide();
+    TellSkipped(batch);
+}
+
+void Library::LoadDirectory(const std::string& folder) {
+    const std::vector<std::string> names = ListSongFiles(folder);
+    if (const auto refusal = CheckFolderHasSongs(names)) {
+        throw Error(std::string(*refusal));
+    }
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const std::string& name : names) {
+        paths.push_back(SongPathIn(folder, name));
+    }
+    ProgressShown progress(progress_, "Loading Directory...", names.size());
+    Batch batch = ReadSongs(std::move(paths), 0);
+    if (batch.songs.empty()) {
+        throw Error(NothingLoaded(std::string(kNoSongsInFolderMessage), batch.skipped));
+    }
+    Settings remembered = settings_;
+    remembered.LastMP3FileDirectoryUsed = folder;
+    settingsFile_.writeToFile(remembered);
+    settings_ = std::move(remembered);
+    EmptyLibrary(QueueRule::ClearAll);
+    songs_.StartOver();
+    AddToLibrary(batch);
+    progress.Hide();
+    TellSkipped(batch);
+}
+
+void Library::PrepareSongList() {
+    RemoveAdjacentDuplicates();
+    lbArtist_.Clear();
+    progress_.RestartProgress("Preparing Playlist...", lbFilename_.Count());
+    // An artist is listed once, ignoring letter case; the first met in song list order stays.
+    std::unordered_set<std::string> seen;
+    const SongList::BulkAdd bulk(lbArtist_);
+    for (int i = 0; i < lbFilename_.Count(); ++i) {
+        const std::string& artist = lbFilename_.Objects(i)->Artist();
+        if (seen.insert(AsciiLower(artist)).second) {
+            lbArtist_.Add(artist);
+        }
+        progress_.SetProgressPosition(i);
+    }
+}
+
+void Library::ShowArtistTitles() {
+    lbTitle_.Clear();
+    if (lbArtist_.ItemIndex() < 0) {
+        return;
+    }
+    const std::string selected = lbArtist_.Strings(lbArtist_.ItemIndex());
+    {
+        const SongList::BulkAdd bulk(lbTitle_);
+        for (int i = 0; i < lbFilename_.Count(); ++i) {
+            TSong* song = lbFilename_.Objects(i);
+            if (EqualsIgnoringCase(song->Artist(), selected)) {
+                lbTitle_.AddObject(song->Title(), song);
+            }
+        }
+    }
+    if (lbFilename_.ItemIndex() >= 0) {
+        Call(hooks_.loadTagEditor);
+    }
+}
+
+void Library::SongListClicked() {
+    if (lbFilename_.ItemIndex() < 0) {
+        return;
+    }
+    const TSong* song = lbFilename_.Objects(lbFilename_.ItemIndex());
+    lbArtist_.SetItemIndex(lbArtist_.IndexOf(song->Artist()));
+    ShowArtistTitles();
+    lbTitle_.SetItemIndex(lbTitle_.IndexOf(song->Title()));
+    Call(hooks_.loadTagEditor);
+}
+
+void Library::TitleListClicked() {
+    if (lbTitle_.ItemIndex() < 0) {
+        return;
+    }
+    const TSong* song = lbTitle_.Objects(lbTitle_.ItemIndex());
+    lbFilename_.SetItemIndex(lbFilename_.IndexOf(DisplayName(*song)));
+    Call(hooks_.loadTagEditor);
+}
+
+void Library::ToggleLists() {
+    settings_.SortByArtist = !settings_.SortByArtist;
+    settingsFile_.writeToFile(settings_);
+}
+
+void Library::SavePlaylist(const std::string& path) {
+    WriteFileAtomically(path, FormatPlaylist(lbFilename_));
+    Settings remembered = settings_;
+    remembered.LastPlaylistDirectoryUsed = DirectoryOf(path);
+    remembered.LastPlaylistOpened = path;
+    settingsFile_.writeToFile(remembered);
+    settings_ = std::move(remembered);
+}
+
+void Library::SaveRecentPlaylist(const std::string& path) const {
+    WriteFileAtomically(path, FormatPlaylist(lbFilename_));
+}
+
+void Library::NewPlaylist() {
+    Call(hooks_.stopPlaybackTimer);
+    Call(hooks_.stopPlayer);
+    lbQueue_.Clear();
+    lbAllGenres_.Clear();
+    for (SongList* list : {&lbFilename_, &lbArtist_, &lbTitle_, &lbBackup_}) {
+        list->Clear();
+    }
+}
+
+} // namespace zephorn

@@ -1,0 +1,20 @@
+#include "core/library/SongTable.h"
+
+namespace zephorn {
+
+TSong& SongTable::Store(std::string fileName) {
+    return Adopt(std::make_unique<TSong>(std::move(fileName)));
+}
+
+TSong& SongTable::Adopt(std::unique_ptr<TSong> song) {
+    owned_.push_back(std::move(song));
+    slots_.push_back(owned_.back().get());
+    return *owned_.back();
+}
+
+void SongTable::ReleaseSongs() noexcept {
+    slots_.clear();
+    owned_.clear();
+}
+
+} // namespace zephorn

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "base/EventHold.h"
+#include "core/playback/MediaControl.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace zephorn {
+
+// mpv's "volume" for a level in hundredths of a decibel below full (0 full, -10000 the
+// quietest; values outside are clamped). mpv's volume is a cubic percentage: the amplitude
+// gain is (volume / 100)^3, so a level of h/100 dB, an amplitude gain of 10^(h / 2000), is
+// volume = 100 * 10^(h / 6000). -400 is 4 dB below full (85.8), -2500 is 25 dB below (38.3).
+double MpvVolumeFromHundredthsOfDecibel(int hundredthsOfDecibel);
+
+// The player of the program: a thin owner of one libmpv player.
+//
+// - Audio only: no video, no subtitles, no terminal, no configuration files, no scripts, no key
+//   bindings. Each file is played alone ("loadfile ... replace"); gapless audio is off, so a
+//   file ends (MPV_EVENT_END_FILE) only once its last audio has left the audio device, and the
+//   next file opens the device afresh.
+// - Events reach the object on the thread that created it (the user-interface thread): mpv's
+//   wakeup callback posts a PostedCall into the Qt event loop, which takes every waiting event
+//   (a load in progress holds it back until the load has ended, see EventHold). No timer polls.
+// - Play() waits, up to 5 s, until the file's audio has started (or failed): a file that is not
+//   audio, a playlist, a file without an audio track and a missing audio device all throw there,
+//   so the caller hears about them at once instead of seeing the song end unplayed.
+// - endOfStream is emitted once for the file Play() last started, when it played to its end;
+//   playbackFailed once instead when that file broke off after it started (mpv ended it with
+//   an error, e.g. its audio device was lost). Ends of files that were replaced or stopped are
+//   not reported. A file cut while it plays ends early at its cut: mpv reports that as an end.
+//
+// mpv needs the C numeric locale; the constructor sets LC_NUMERIC to "C" for the process
+// (QCoreApplication sets it from the environment).
+class MpvMedia final : public MediaControl {
+    Q_OBJECT
+
+public:
+    enum class AudioOutput {
+        Default, // the system's default audio output
+        Null,    // no sound: mpv's "null" output, which plays in real time (headless runs, tests)
+    };
+
+    // Throws AudioOutputError when the player cannot be created.
+    explicit MpvMedia(AudioOutput output, QObject* parent = nullptr);
+    ~MpvMedia() override;
+    MpvMedia(const MpvMedia&) = delete;
+    MpvMedia& operator=(const MpvMedia&) = delete;
+
+    // Stops what plays, then remembers `fileName`; throws IoError("Cannot open file ...") when
+    // it is not a readable regular file (the name is remembered all the same).
+    void SetFileName(const std::string& fileName) override;
+    const std::string& FileName() const override { return fileName_; }
+    // Resumes after a pause; otherwise plays the remembered file from its start and returns
+    // once its audio has started. Throws IoError("Cannot play file ...: reason") for a file
+    // that cannot be played and AudioOutputError("No audio output: ...") when no audio device
+    // opens.
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    PlayState State() const override { return state_; }
+    // mpv's "time-pos"; -1 when stopped or unavailable.
+    double CurrentPosition() const override;
+    // Seeks to `seconds` from the start; throws Error when nothing plays or mpv refuses.
+    void SetCurrentPosition(double seconds) override;
+    // mpv's "duration"; 0 when unknown.
+    double Duration() const override;
+    void SetVolume(int hundredthsOfDecibel) override;
+    void SetMute(bool mute) override;
+
+    // An mpv property as text, "" when unavailable (diagnostics and tests: "volume", "mute",
+    // "pause", "current-ao", "idle-active", ...).
+    std::string PropertyText(const char* name) const;
+    // Sets an mpv property from text; false when mpv refuses (tests: "ao" swaps the audio
+    // output while a song plays).
+    bool SetPropertyText(const char* name, const std::string& value);
+
+Q_SIGNALS:
+    // Timing hooks, used by bench_playback (the program needs neither). Both are emitted from
+    // inside Play(), for the file it starts: fileLoaded when mpv has opened the file and chosen
+    // its tracks (MPV_EVENT_FILE_LOADED), playbackRestarted when mpv starts its audio (the first
+    // MPV_EVENT_PLAYBACK_RESTART after that). Play() can still fail after playbackRestarted,
+    // when no audio device opened.
+    void fileLoaded();
+    void playbackRestarted();
+
+private:
+    // How far the file Play() is starting has come.
+    struct Start {
+        bool loaded = false;
+        bool started = false;
+        bool ended = false;
+        int endReason = 0;
+        int endError = 0;
+    };
+    struct HandleDeleter {
+        void operator()(mpv_handle* handle) const;
+    };
+
+    static void OnWakeup(void* self);
+    void DrainEvents();
+    // How the current file ended, as far as the caller is told.
+    struct Ending {
+        bool ended = false;  // played to its end
+        bool failed = false; // broke off after it started
+        std::string reason;  // why it broke off
+    };
+    // Applies one event; says how the current file ended when the event is its end.
+    Ending HandleEvent(const mpv_event& event);
+    void WaitForStart(const std::string& path);
+    void StopPlayer();
+    void SetPause(bool pause);
+    void Command(const char* const* args, const char* what);
+
+    // Before the handle: it outlives the wakeup callback, which the handle's deleter removes.
+    PostedCall drain_{[this] { DrainEvents(); }};
+    std::unique_ptr<mpv_handle, HandleDeleter> handle_;
+    std::string fileName_;
+    PlayState state_ = PlayState::Stopped;
+    bool mpvPaused_ = false;
+    // The playlist entry Play() loaded last (0: none). Events of other entries are stale.
+    std::int64_t currentEntry_ = 0;
+    // The entry mpv's latest MPV_EVENT_START_FILE was for: FILE_LOADED and PLAYBACK_RESTART
+    // carry no entry and belong to it.
+    std::int64_t mpvEntry_ = 0;
+    // Set while Play() waits for the start of currentEntry_.
+    Start* start_ = nullptr;
+};
+
+} // namespace zephorn

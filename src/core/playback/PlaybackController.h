@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/playback/PlayQueue.h"
+
+#include <QObject>
+#include <functional>
+#include <string>
+#include <unordered_set>
+
+namespace zephorn {
+
+class ErrorLog;
+class Library;
+class MediaControl;
+class RandomSource;
+class SettingsFile;
+class StatusSink;
+class TSong;
+struct Settings;
+
+// What the transport controls, the now-playing line and the time panel show. The controller
+// keeps it; the main window draws it after every change.
+struct TransportView {
+    bool timerRunning = false; // the 200 ms playback tick
+    bool playVisible = false;  // bbtnPlay; mPlay is enabled alike
+    bool pauseEnabled = false;
+    bool stopEnabled = false;
+    bool skipEnabled = false;
+    bool timePanelVisible = false;
+    bool songStatusVisible = true;
+    std::string songStatus;
+    // The text the scrolling titles take from the playing song.
+    std::string scrollText;
+    // The time panel: caption "Time Remaining:"/"Time Elapsed:", the two times, the bar.
+    bool timeCaptionVisible = false;
+    bool elapsedView = false;
+    bool remainingVisible = false;
+    bool elapsedVisible = false;
+    std::string remaining = "na";
+    std::string elapsed = "na";
+    bool progressVisible = false;
+    int progress = -1;
+};
+
+// Turns the queue into continuous music: plays entry 0, and when it ends, is skipped or
+// deleted, drops it and plays the next, picking a random song of the song list when the queue
+// runs dry. Owns the transport commands and the time display. Runs on the user-interface thread;
+// the player's end of stream arrives there too.
+class PlaybackController : public QObject, public SongStarter {
+    Q_OBJECT
+
+public:
+    // Playback stops when this many different songs have failed in a row, or sooner when every
+    // song of the song list has (each song counts once, however often it was tried).
+    static constexpr int kMaxFailuresInARow = 25;
+
+    PlaybackController(Library& library, MediaControl& media, const ErrorLog& log,
+                       Settings& settings, const SettingsFile& settingsFile, StatusSink& status,
+                       RandomSource& random);
+
+    struct Hooks {
+        std::function<void()> blankSongCount;     // Stop empties the song count
+        std::function<void()> endOfStreamWindows; // windows not shown stop staying on top
+    };
+    Hooks& Callbacks() noexcept { return hooks_; }
+
+    PlayQueue& Queue() noexcept { return queue_; }
+    const TransportView& View() const noexcept { return view_; }
+    bool& BarDragging() noexcept { return barDragging_; }
+
+    void StartFirstSong() override;
+    // The song ended, was skipped or deleted: the next one plays. A song that plays to its end,
+    // and every command of the host, ends a chain of failed songs.
+    void FinishSong() override;
+
+    void PlayClicked();
+    void PauseClicked();
+    void StopClicked();
+    void SkipClicked();
+    // The 200 ms tick of the playback timer.
+    void Tick();
+    // The song list holds songs: Skip can start one.
+    void SongsAvailable();
+    // A new playlist: stop, and disable the transport.
+    void NewPlaylist();
+    // The load of a new library switched the tick off; a playing song plays on.
+    void StopTimer() { view_.timerRunning = false; }
+
+    // The time display follows "Time View".
+    void ApplyTimeView();
+    // A click on the time: the other view, remembered in the settings. Throws IoError.
+    void ToggleTimeView();
+    // The song's progress bar (x from its left edge, width in pixels).
+    void ProgressPressed(int x, int width);
+    void ProgressMoved(int x, int width);
+    void ProgressReleased(int x, int width);
+
+    void MediaEndOfStream();
+    // The song broke off with an error after it started: it is logged, counts as failed, and
+    // the next song plays as after an end of stream.
+    void MediaFailed(const std::string& reason);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    enum class Pick { Picked, NoSongs, AllFailed };
+
+    // Plays queue entry 0, skipping songs that fail; false when nothing plays in the end.
+    bool PlayFromQueue();
+    bool TryPlay(const TSong& song);
+    // Ends the current song and plays the next, keeping the chain of failed songs.
+    void EndSong();
+    // Drops entry 0 and, with the queue dry, picks a song at random; true when no song could
+    // be picked because every song of the song list has failed.
+    bool AdvanceQueue();
+    Pick PickRandomSong();
+    // Records a song that could not be played; true when playback must stop.
+    bool SongFailed(const TSong* song);
+    void StopAfterFailures();
+    void ShowWhyNothingPlays(const std::string& why);
+    void StartTimerAndPanel();
+    void GoIdle();
+    std::string PlayingText() const;
+
+    Library& library_;
+    MediaControl& media_;
+    const ErrorLog& log_;
+    Settings& settings_;
+    const SettingsFile& settingsFile_;
+    StatusSink& status_;
+    RandomSource& random_;
+    PlayQueue queue_;
+    Hooks hooks_;
+    TransportView view_;
+    bool barDragging_ = false;
+    // A song was started and not stopped since: its end of stream is expected.
+    bool active_ = false;
+    // The songs that failed since the last one that played (nullptr: a queue entry without a
+    // song), each once.
+    std::unordered_set<const TSong*> failedSongs_;
+};
+
+} // namespace zephorn

@@ -1,0 +1,330 @@
+#include "gui/AddFolderDialog.h"
+
+#include "base/Errors.h"
+#include "base/TextCodec.h"
+#include "core/library/FolderSongs.h"
+#include "core/settings/Settings.h"
+#include "gui/Widgets.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QStringListModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace zephorn {
+
+namespace {
+
+constexpr int kWidth = 381;
+constexpr int kHeight = 337;
+constexpr int kSmallest = 100;
+
+void ShowMessageBox(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Zephorn 3.0"), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+QString VolumeRootOf(const QString& folder) {
+    const QString root = QStorageInfo(folder).rootPath();
+    return root.isEmpty() ? QDir::rootPath() : root;
+}
+
+} // namespace
+
+TAddDirForm::TAddDirForm(const Settings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      settings_(settings), reporter_(ShowMessageBox) {
+    setObjectName(QStringLiteral("TAddDirForm"));
+    setWindowTitle(QStringLiteral("Add Directory"));
+    BuildControls();
+    resize(kWidth, kHeight);
+    setMaximumSize(kWidth, kHeight);
+    setMinimumSize(kSmallest, kSmallest);
+    setMouseTracking(true); // the background resets the captions' colours
+}
+
+TAddDirForm::~TAddDirForm() = default;
+
+void TAddDirForm::BuildControls() {
+    lblDescription_ = new QLabel(
+        QStringLiteral(" Make a simple playlist by selecting any directory that contains mp3 "
+                       "songs. All songs in the selected directory will be added to a new "
+                       "playlist."),
+        this);
+    lblDescription_->setObjectName(QStringLiteral("lblDescription"));
+    lblDescription_->setWordWrap(true);
+
+    folderModel_ = new QFileSystemModel(this);
+    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folderModel_->setReadOnly(true);
+    boxDir_ = new QTreeView(this);
+    boxDir_->setObjectName(QStringLiteral("boxDir"));
+    boxDir_->setModel(folderModel_);
+    boxDir_->setHeaderHidden(true);
+    for (int column = 1; column < folderModel_->columnCount(); ++column) {
+        boxDir_->hideColumn(column);
+    }
+    // The tree reads and sorts folders in the background: once a folder on the way to the
+    // current one is in, the current folder is brought into view (after the sort that follows).
+    connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (folder_.startsWith(loaded)) {
+            QTimer::singleShot(0, this,
+                               [this] { boxDir_->scrollTo(folderModel_->index(folder_)); });
+        }
+    });
+    connect(boxDir_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    SetFolder(folderModel_->filePath(current));
+                }
+            });
+
+    boxDrive_ = new QComboBox(this);
+    boxDrive_->setObjectName(QStringLiteral("boxDrive"));
+    connect(boxDrive_, &QComboBox::activated, this, &TAddDirForm::boxDriveChange);
+
+    fileModel_ = new QStringListModel(this);
+    boxFile_ = new QListView(this);
+    boxFile_->setObjectName(QStringLiteral("boxFile"));
+    boxFile_->setModel(fileModel_);
+    boxFile_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    boxFile_->setToolTip(QStringLiteral("These are the songs in the specified directory..."));
+
+    edDirectoryPath_ = new QLineEdit(QStringLiteral("*.mp3"), this);
+    edDirectoryPath_->setObjectName(QStringLiteral("edDirectoryPath"));
+    edDirectoryPath_->setEnabled(false);
+    edDirectoryPath_->setToolTip(QStringLiteral("The current Directory..."));
+
+    bbtnOK_ = new QPushButton(QStringLiteral("OK"), this);
+    bbtnOK_->setObjectName(QStringLiteral("bbtnOK"));
+    bbtnOK_->setToolTip(QStringLiteral("Creates a new playlist using the songs listed..."));
+    bbtnOK_->setDefault(true);
+    bbtnCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    bbtnCancel_->setObjectName(QStringLiteral("bbtnCancel"));
+    bbtnCancel_->setToolTip(QStringLiteral("Returns to Zephorn Main window..."));
+    for (QPushButton* button : {bbtnOK_, bbtnCancel_}) {
+        button->installEventFilter(this);
+    }
+    connect(bbtnOK_, &QPushButton::clicked, this, &TAddDirForm::bbtnOKClick);
+    connect(bbtnCancel_, &QPushButton::clicked, this, &TAddDirForm::bbtnCancelClick);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(boxDir_, 0, 0);
+    grid->addWidget(boxFile_, 0, 1, 2, 1);
+    grid->addWidget(boxDrive_, 1, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbtnOK_);
+    buttons->addWidget(bbtnCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblDescription_);
+    layout->addLayout(grid, 1);
+    layout->addWidget(edDirectoryPath_);
+    layout->addLayout(buttons);
+}
+
+void TAddDirForm::SetMessageReporter(MessageReporter reporter) {
+    reporter_ = reporter ? std::move(reporter) : MessageReporter(ShowMessageBox);
+}
+
+void TAddDirForm::ShowMessage(std::string_view text) {
+    reporter_(this, DisplayText(text));
+}
+
+bool TAddDirForm::SetFolder(const QString& folder) {
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return !folder.isEmpty() && ShowFolder(path, PathBytes(path));
+}
+
+bool TAddDirForm::SetFolderBytes(const std::string& folder) {
+    if (IsValidUtf8(folder)) {
+        return SetFolder(PathText(folder)); // goes through a QString and comes back the same
+    }
+    // Bytes that are not valid UTF-8 would not come back from a QString: they are kept as
+    // they are, and only shown decoded.
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return ShowFolder(DisplayText(path), path);
+}
+
+bool TAddDirForm::ShowFolder(const QString& shown, const std::string& bytes) {
+    if (!IsFolder(bytes)) {
+        return false;
+    }
+    folder_ = shown;
+    folderBytes_ = bytes;
+    // Qt's own view of the path: a name that is not valid UTF-8 matches no entry of the tree.
+    const QString path = PathText(bytes);
+    SelectVolumeOf(path);
+    {
+        const QSignalBlocker quiet(boxDir_->selectionModel());
+        const QModelIndex index = folderModel_->index(path);
+        if (index.isValid()) {
+            for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+                boxDir_->expand(up);
+            }
+            boxDir_->setCurrentIndex(index);
+            boxDir_->scrollTo(index);
+        } else {
+            // A hidden folder, or a name that is not valid UTF-8: the tree does not list it.
+            // Its nearest listed parent becomes the tree's current entry (not selected), so that
+            // the tree does not make an entry of its own choosing current and go there.
+            boxDir_->clearSelection();
+            QModelIndex parent;
+            for (QDir up(path); !parent.isValid() && up.cdUp();) {
+                parent = folderModel_->index(up.absolutePath());
+            }
+            boxDir_->selectionModel()->setCurrentIndex(parent, QItemSelectionModel::NoUpdate);
+        }
+    }
+    try {
+        songFiles_ = ListSongFiles(bytes);
+    } catch (const IoError&) {
+        songFiles_.clear(); // a folder that cannot be read lists no file
+    }
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(songFiles_.size()));
+    for (const std::string& name : songFiles_) {
+        names << DisplayText(name);
+    }
+    fileModel_->setStringList(names);
+    boxDirChange();
+    return true;
+}
+
+void TAddDirForm::FillVolumes() {
+    const QSignalBlocker quiet(boxDrive_);
+    boxDrive_->clear();
+    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo& a, const QStorageInfo& b) {
+        return a.rootPath() < b.rootPath();
+    });
+    for (const QStorageInfo& volume : volumes) {
+        const QString root = volume.rootPath();
+        const QString name = volume.displayName();
+        const QString text =
+            name.isEmpty() || name == root ? root : root + QStringLiteral(" [") + name + u']';
+        boxDrive_->addItem(text, root);
+    }
+}
+
+void TAddDirForm::SelectVolumeOf(const QString& folder) {
+    const QString root = VolumeRootOf(folder);
+    int index = boxDrive_->findData(root);
+    const QSignalBlocker quiet(boxDrive_);
+    if (index < 0) {
+        boxDrive_->addItem(root, root);
+        index = boxDrive_->count() - 1;
+    }
+    boxDrive_->setCurrentIndex(index);
+    // The tree keeps its top while the folder lies under it, so that entering a folder on which
+    // another volume is mounted does not pull the tree away under the mouse.
+    const QString top = folderModel_->rootPath();
+    const bool underTop = !top.isEmpty() && (top == QDir::rootPath() || folder == top ||
+                                             folder.startsWith(top + QLatin1Char('/')));
+    if (!underTop) {
+        folderModel_->setRootPath(root);
+        boxDir_->setRootIndex(folderModel_->index(root));
+    }
+}
+
+void TAddDirForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return; // restored from the task bar: not a new showing
+    }
+    if (!centred_) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+        centred_ = true;
+    }
+    chosen_.clear();
+    FormActivate();
+}
+
+void TAddDirForm::FormActivate() {
+    FillVolumes();
+    const std::string& last = settings_.LastMP3FileDirectoryUsed;
+    const bool restored =
+        !last.empty() && !CheckLastMp3Folder(last).has_value() && SetFolderBytes(last);
+    if (!restored && (folderBytes_.empty() || !SetFolderBytes(folderBytes_))) {
+        SetFolder(QDir::homePath());
+    }
+    if (!last.empty() && !restored) {
+        // After the dialog is on the screen, so that the message stands in front of it.
+        QMetaObject::invokeMethod(
+            this, [this] { ShowMessage(kFolderInfoErrorMessage); }, Qt::QueuedConnection);
+    }
+}
+
+void TAddDirForm::boxDirChange() {
+    edDirectoryPath_->setText(folder_);
+}
+
+void TAddDirForm::boxDriveChange(int index) {
+    if (!SetFolder(boxDrive_->itemData(index).toString())) {
+        ShowMessage(kFolderInfoErrorMessage);
+        SelectVolumeOf(folder_);
+    }
+}
+
+void TAddDirForm::bbtnOKClick() {
+    if (const auto refusal = CheckFolderHasSongs(songFiles_)) {
+        ShowMessage(*refusal);
+        return;
+    }
+    chosen_ = folderBytes_;
+    accept();
+    Q_EMIT folderChosen(folder_);
+}
+
+void TAddDirForm::bbtnCancelClick() {
+    reject();
+}
+
+void TAddDirForm::SetCaptionColour(QPushButton* button, bool highlighted) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, highlighted
+                                               ? FromColourInteger(settings_.HighlightColor)
+                                               : this->palette().color(QPalette::WindowText));
+    button->setPalette(palette);
+}
+
+bool TAddDirForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter && (watched == bbtnOK_ || watched == bbtnCancel_)) {
+        SetCaptionColour(static_cast<QPushButton*>(watched), true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAddDirForm::mouseMoveEvent(QMouseEvent* event) {
+    SetCaptionColour(bbtnOK_, false);
+    SetCaptionColour(bbtnCancel_, false);
+    QDialog::mouseMoveEvent(event);
+}
+
+} // namespace zephorn

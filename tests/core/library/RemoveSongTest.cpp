@@ -1,0 +1,115 @@
+#include "core/library/RemoveSong.h"
+
+#include "support/PlaybackFixture.h"
+
+#include <cstdio>
+#include <gmock/gmock.h>
+
+namespace zephorn {
+namespace {
+
+using ::testing::ElementsAre;
+
+class RemoveSongTest : public testing::PlaybackFixture {
+protected:
+    void AddTagged(const std::string& name, const std::string& artist, const std::string& title,
+                   int genre = 17) {
+        const std::string path = dir / name;
+        testing::WriteSong(path, testing::Id3v1(title, artist, genre));
+        songFiles.push_back(path);
+        library.AddSong(path);
+    }
+    void Select(const std::string& text) {
+        library.LBFilename().SetItemIndex(library.LBFilename().IndexOf(text));
+    }
+    void Remove() { RemoveSelectedSong(library, log, status); }
+    std::vector<std::string> Texts(SongList& list) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list.Count(); ++i) {
+            texts.push_back(list.Strings(i));
+        }
+        return texts;
+    }
+};
+
+TEST_F(RemoveSongTest, TakesTheSongOutOfEveryList) {
+    AddTagged("1.mp3", "Abba", "Waterloo", 13);
+    AddTagged("2.mp3", "Queen", "Innuendo", 17);
+    library.PrepareSongList();
+    Queue("Abba - Waterloo");
+    Select("Abba - Waterloo");
+    Remove();
+    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("Queen - Innuendo"));
+    EXPECT_THAT(Texts(library.LBBackup()), ElementsAre("Queen - Innuendo"));
+    EXPECT_THAT(Texts(library.lbAllGenres()), ElementsAre("17"));
+    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Queen"));
+    EXPECT_EQ(status.Last(), "Abba - Waterloo has been deleted from the Playlist...");
+    EXPECT_THAT(QueueTexts(), ElementsAre("Abba - Waterloo"));  // the queue keeps it
+    EXPECT_TRUE(testing::ReadBytes(songFiles[0]).size() > 128); // the file is untouched
+}
+
+TEST_F(RemoveSongTest, ArtistStaysOnlyWhenANeighbourHasItExactly) {
+    AddTagged("1.mp3", "Abba", "SOS");
+    AddTagged("2.mp3", "Abba", "Waterloo");
+    AddTagged("3.mp3", "ABBA", "Zzz"); // sorts after; differs in case only
+    AddTagged("4.mp3", "Queen", "Innuendo");
+    library.PrepareSongList();
+    ASSERT_THAT(Texts(library.lbArtist()), ElementsAre("Abba", "Queen"));
+
+    Select("Abba - SOS"); // its neighbour "Abba - Waterloo" keeps the artist
+    Remove();
+    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Abba", "Queen"));
+
+    library.lbArtist().SetItemIndex(0);
+    library.ShowArtistTitles();
+    Select("Abba - Waterloo"); // only "ABBA - Zzz" next to it: case counts, the artist goes
+    Remove();
+    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Queen"));
+    EXPECT_EQ(library.lbArtist().ItemIndex(), -1);
+    EXPECT_EQ(library.lbTitle().Count(), 0); // it was the selected artist
+    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("ABBA - Zzz", "Queen - Innuendo"));
+}
+
+TEST_F(RemoveSongTest, WithTheSelectedArtistTheTitlesFollow) {
+    AddTagged("1.mp3", "Queen", "A");
+    AddTagged("2.mp3", "Queen", "B");
+    library.PrepareSongList();
+    library.lbArtist().SetItemIndex(0);
+    library.ShowArtistTitles();
+    Select("Queen - A");
+    Remove();
+    EXPECT_THAT(Texts(library.lbTitle()), ElementsAre("B"));
+}
+
+TEST_F(RemoveSongTest, NothingSelectedRemovesNothing) {
+    AddTagged("1.mp3", "Queen", "A");
+    library.PrepareSongList();
+    Remove();
+    EXPECT_EQ(library.LBFilename().Count(), 1);
+    EXPECT_TRUE(status.messages.empty());
+}
+
+TEST_F(RemoveSongTest, SameTextTwiceRemovesTheFirstBackupEntry) {
+    AddTagged("1.mp3", "Queen", "Same", 1);
+    AddTagged("2.mp3", "Queen", "Same", 2);
+    library.PrepareSongList(); // the song list shows one of them
+    ASSERT_EQ(library.LBFilename().Count(), 1);
+    Select("Queen - Same");
+    Remove();
+    EXPECT_EQ(library.LBBackup().Count(), 1);
+    EXPECT_EQ(library.LBBackup().Objects(0)->FileName(), songFiles[1]);
+}
+
+TEST_F(RemoveSongTest, AFileThatHasGoneIsStillRemoved) {
+    AddTagged("1.mp3", "Queen", "A", 5);
+    AddTagged("2.mp3", "Abba", "B", 5);
+    library.PrepareSongList();
+    std::remove(songFiles[0].c_str());
+    Select("Queen - A");
+    Remove();
+    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("Abba - B"));
+    EXPECT_EQ(library.lbAllGenres().Count(), 2); // no genre can be told: none is taken
+}
+
+} // namespace
+} // namespace zephorn
