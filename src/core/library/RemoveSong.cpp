@@ -4,6 +4,7 @@
 #include "base/StatusSink.h"
 #include "core/library/Library.h"
 #include "core/library/TagBlock.h"
+#include "core/playback/PlayQueue.h"
 
 namespace zephorn {
 
