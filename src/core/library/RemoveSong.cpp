@@ -4,7 +4,6 @@
 #include "base/StatusSink.h"
 #include "core/library/Library.h"
 #include "core/library/TagBlock.h"
-#include "core/playback/PlayQueue.h"
 
 namespace zephorn {
 
