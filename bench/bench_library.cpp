@@ -316,7 +316,7 @@ void BenchLoad(benchmark::State& state, const SongSet& set, const std::string& p
         box->Songs().LoadCommandLinePlaylist(set.playlist);
         const auto stop = Clock::now();
         state.SetIterationTime(Seconds(stop - start));
-        loaded = box->Songs().LBBackup().Count();
+        loaded = box->Songs().AllSongs().Count();
         box.reset(); // the songs are freed outside the measured time
     }
     if (static_cast<std::size_t>(loaded) != set.size) {
@@ -336,7 +336,7 @@ void BenchLoadDirectory(benchmark::State& state, const SongSet& set,
         box->Songs().LoadDirectory(set.firstSub);
         const auto stop = Clock::now();
         state.SetIterationTime(Seconds(stop - start));
-        loaded = box->Songs().LBBackup().Count();
+        loaded = box->Songs().AllSongs().Count();
         box.reset();
     }
     if (static_cast<std::size_t>(loaded) != set.size) {
@@ -382,7 +382,7 @@ MemoryFigures MeasureMemory(const SongSet& set, const std::string& programFolder
     box->Songs().LoadCommandLinePlaylist(set.playlist);
     const HeapUse after = HeapInUse();
     MemoryFigures figures;
-    figures.songs = static_cast<std::size_t>(box->Songs().LBBackup().Count());
+    figures.songs = static_cast<std::size_t>(box->Songs().AllSongs().Count());
     const auto growth = [](std::size_t a, std::size_t b) {
         return static_cast<double>(b) - static_cast<double>(a);
     };

@@ -1,6 +1,6 @@
 // Benchmark of one search pass (SongSearch::SearchTimerFired, what Timer2 runs).
 //
-// Builds two song lists in memory (10,000 and 100,000 songs: TSong objects with generated
+// Builds two song lists in memory (10,000 and 100,000 songs: Song objects with generated
 // artists and titles, their display names in the sorted song list LBFilename), then measures
 // with Google Benchmark, for each search method and for two queries:
 //   little  "zephyr": a word planted in one title in a thousand (about 0.1 % of the songs)
@@ -123,10 +123,10 @@ public:
         for (std::string& artist : artists) {
             artist = Words(rng, 1 + rng.Below(3), rng.OneIn(3) ? "The" : "");
         }
-        zephorn::SongList& songList = library_.LBFilename();
+        zephorn::SongList& songList = library_.SongsByName();
         const zephorn::SongList::BulkAdd bulk(songList);
         for (int i = 0; i < size; ++i) {
-            zephorn::TSong& song = songs_.emplace_back("/music/song" + std::to_string(i) + ".mp3");
+            zephorn::Song& song = songs_.emplace_back("/music/song" + std::to_string(i) + ".mp3");
             song.SetArtist(artists[rng.Below(artists.size())]);
             const bool rare = rng.OneIn(1000);
             song.SetTitle(Words(rng, 1 + rng.Below(4), rare ? kRareWord : ""));
@@ -137,11 +137,11 @@ public:
     zephorn::SongSearch& Search() noexcept { return search_; }
     // A change of the song list that leaves it as it was: the search must fold it again.
     void Touch() {
-        zephorn::SongList& songList = library_.LBFilename();
+        zephorn::SongList& songList = library_.SongsByName();
         songList.Put(0, songList.Strings(0));
     }
     zephorn::Settings& Options() noexcept { return settings_; }
-    int Count() { return library_.LBFilename().Count(); }
+    int Count() { return library_.SongsByName().Count(); }
 
 private:
     class NoTimer final : public zephorn::SearchTimer {
@@ -168,7 +168,7 @@ private:
     zephorn::SettingsFile settingsFile_;
     zephorn::NoProgress progress_;
     zephorn::Library library_{settings_, settingsFile_, progress_};
-    std::deque<zephorn::TSong> songs_;
+    std::deque<zephorn::Song> songs_;
     NoStatus status_;
     zephorn::ClockRandom random_;
     NoStarter starter_;
@@ -203,7 +203,7 @@ void BenchSearchPass(benchmark::State& state, SongListInMemory& list, SearchMeth
         search.SearchTimerFired();
         const auto stop = Clock::now();
         state.SetIterationTime(Seconds(stop - start));
-        results = search.ResultsEnabled() ? search.LBSearch().Count() : 0;
+        results = search.ResultsEnabled() ? search.Results().Count() : 0;
     }
     resultCounts[name] = results;
     state.SetItemsProcessed(state.iterations() * list.Count());

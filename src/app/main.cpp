@@ -59,8 +59,8 @@ int main(int argc, char* argv[]) {
         mediaProblem = e.what();
         media = std::make_unique<zephorn::UnavailableMedia>(mediaProblem);
     }
-    zephorn::TMainForm mainForm(zephorn::ProgramFiles::In(directory), commandLine.Playlist(),
-                                *media);
+    zephorn::MainWindow mainForm(zephorn::ProgramFiles::In(directory), commandLine.Playlist(),
+                                 *media);
     if (!mediaProblem.empty()) {
         zephorn::Guarded(&mainForm, [&] { mainForm.Core().Log().LogError(mediaProblem); });
     }

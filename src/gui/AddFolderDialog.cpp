@@ -51,7 +51,7 @@ QString VolumeRootOf(const QString& folder) {
 
 } // namespace
 
-TAddDirForm::TAddDirForm(const Settings& settings, QWidget* parent)
+AddFolderDialog::AddFolderDialog(const Settings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       settings_(settings), reporter_(ShowMessageBox) {
@@ -64,100 +64,100 @@ TAddDirForm::TAddDirForm(const Settings& settings, QWidget* parent)
     setMouseTracking(true); // the background resets the captions' colours
 }
 
-TAddDirForm::~TAddDirForm() = default;
+AddFolderDialog::~AddFolderDialog() = default;
 
-void TAddDirForm::BuildControls() {
-    lblDescription_ = new QLabel(
+void AddFolderDialog::BuildControls() {
+    descriptionLabel_ = new QLabel(
         QStringLiteral(" Make a simple playlist by selecting any directory that contains mp3 "
                        "songs. All songs in the selected directory will be added to a new "
                        "playlist."),
         this);
-    lblDescription_->setObjectName(QStringLiteral("lblDescription"));
-    lblDescription_->setWordWrap(true);
+    descriptionLabel_->setObjectName(QStringLiteral("lblDescription"));
+    descriptionLabel_->setWordWrap(true);
 
     folderModel_ = new QFileSystemModel(this);
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folderModel_->setReadOnly(true);
-    boxDir_ = new QTreeView(this);
-    boxDir_->setObjectName(QStringLiteral("boxDir"));
-    boxDir_->setModel(folderModel_);
-    boxDir_->setHeaderHidden(true);
+    folderTree_ = new QTreeView(this);
+    folderTree_->setObjectName(QStringLiteral("boxDir"));
+    folderTree_->setModel(folderModel_);
+    folderTree_->setHeaderHidden(true);
     for (int column = 1; column < folderModel_->columnCount(); ++column) {
-        boxDir_->hideColumn(column);
+        folderTree_->hideColumn(column);
     }
     // The tree reads and sorts folders in the background: once a folder on the way to the
     // current one is in, the current folder is brought into view (after the sort that follows).
     connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         if (folder_.startsWith(loaded)) {
             QTimer::singleShot(0, this,
-                               [this] { boxDir_->scrollTo(folderModel_->index(folder_)); });
+                               [this] { folderTree_->scrollTo(folderModel_->index(folder_)); });
         }
     });
-    connect(boxDir_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
                     SetFolder(folderModel_->filePath(current));
                 }
             });
 
-    boxDrive_ = new QComboBox(this);
-    boxDrive_->setObjectName(QStringLiteral("boxDrive"));
-    connect(boxDrive_, &QComboBox::activated, this, &TAddDirForm::boxDriveChange);
+    volumeBox_ = new QComboBox(this);
+    volumeBox_->setObjectName(QStringLiteral("boxDrive"));
+    connect(volumeBox_, &QComboBox::activated, this, &AddFolderDialog::onVolumeActivated);
 
     fileModel_ = new QStringListModel(this);
-    boxFile_ = new QListView(this);
-    boxFile_->setObjectName(QStringLiteral("boxFile"));
-    boxFile_->setModel(fileModel_);
-    boxFile_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    boxFile_->setToolTip(QStringLiteral("These are the songs in the specified directory..."));
+    fileList_ = new QListView(this);
+    fileList_->setObjectName(QStringLiteral("boxFile"));
+    fileList_->setModel(fileModel_);
+    fileList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fileList_->setToolTip(QStringLiteral("These are the songs in the specified directory..."));
 
-    edDirectoryPath_ = new QLineEdit(QStringLiteral("*.mp3"), this);
-    edDirectoryPath_->setObjectName(QStringLiteral("edDirectoryPath"));
-    edDirectoryPath_->setEnabled(false);
-    edDirectoryPath_->setToolTip(QStringLiteral("The current Directory..."));
+    pathEdit_ = new QLineEdit(QStringLiteral("*.mp3"), this);
+    pathEdit_->setObjectName(QStringLiteral("edDirectoryPath"));
+    pathEdit_->setEnabled(false);
+    pathEdit_->setToolTip(QStringLiteral("The current Directory..."));
 
-    bbtnOK_ = new QPushButton(QStringLiteral("OK"), this);
-    bbtnOK_->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnOK_->setToolTip(QStringLiteral("Creates a new playlist using the songs listed..."));
-    bbtnOK_->setDefault(true);
-    bbtnCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    bbtnCancel_->setObjectName(QStringLiteral("bbtnCancel"));
-    bbtnCancel_->setToolTip(QStringLiteral("Returns to Zephorn Main window..."));
-    for (QPushButton* button : {bbtnOK_, bbtnCancel_}) {
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("bbtnOK"));
+    okButton_->setToolTip(QStringLiteral("Creates a new playlist using the songs listed..."));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("bbtnCancel"));
+    cancelButton_->setToolTip(QStringLiteral("Returns to Zephorn Main window..."));
+    for (QPushButton* button : {okButton_, cancelButton_}) {
         button->installEventFilter(this);
     }
-    connect(bbtnOK_, &QPushButton::clicked, this, &TAddDirForm::bbtnOKClick);
-    connect(bbtnCancel_, &QPushButton::clicked, this, &TAddDirForm::bbtnCancelClick);
+    connect(okButton_, &QPushButton::clicked, this, &AddFolderDialog::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &AddFolderDialog::onCancelClicked);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(boxDir_, 0, 0);
-    grid->addWidget(boxFile_, 0, 1, 2, 1);
-    grid->addWidget(boxDrive_, 1, 0);
+    grid->addWidget(folderTree_, 0, 0);
+    grid->addWidget(fileList_, 0, 1, 2, 1);
+    grid->addWidget(volumeBox_, 1, 0);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(bbtnOK_);
-    buttons->addWidget(bbtnCancel_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblDescription_);
+    layout->addWidget(descriptionLabel_);
     layout->addLayout(grid, 1);
-    layout->addWidget(edDirectoryPath_);
+    layout->addWidget(pathEdit_);
     layout->addLayout(buttons);
 }
 
-void TAddDirForm::SetMessageReporter(MessageReporter reporter) {
+void AddFolderDialog::SetMessageReporter(MessageReporter reporter) {
     reporter_ = reporter ? std::move(reporter) : MessageReporter(ShowMessageBox);
 }
 
-void TAddDirForm::ShowMessage(std::string_view text) {
+void AddFolderDialog::ShowMessage(std::string_view text) {
     reporter_(this, DisplayText(text));
 }
 
-bool TAddDirForm::SetFolder(const QString& folder) {
+bool AddFolderDialog::SetFolder(const QString& folder) {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     return !folder.isEmpty() && ShowFolder(path, PathBytes(path));
 }
 
-bool TAddDirForm::SetFolderBytes(const std::string& folder) {
+bool AddFolderDialog::SetFolderBytes(const std::string& folder) {
     if (IsValidUtf8(folder)) {
         return SetFolder(PathText(folder)); // goes through a QString and comes back the same
     }
@@ -170,7 +170,7 @@ bool TAddDirForm::SetFolderBytes(const std::string& folder) {
     return ShowFolder(DisplayText(path), path);
 }
 
-bool TAddDirForm::ShowFolder(const QString& shown, const std::string& bytes) {
+bool AddFolderDialog::ShowFolder(const QString& shown, const std::string& bytes) {
     if (!IsFolder(bytes)) {
         return false;
     }
@@ -180,24 +180,24 @@ bool TAddDirForm::ShowFolder(const QString& shown, const std::string& bytes) {
     const QString path = PathText(bytes);
     SelectVolumeOf(path);
     {
-        const QSignalBlocker quiet(boxDir_->selectionModel());
+        const QSignalBlocker quiet(folderTree_->selectionModel());
         const QModelIndex index = folderModel_->index(path);
         if (index.isValid()) {
             for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
-                boxDir_->expand(up);
+                folderTree_->expand(up);
             }
-            boxDir_->setCurrentIndex(index);
-            boxDir_->scrollTo(index);
+            folderTree_->setCurrentIndex(index);
+            folderTree_->scrollTo(index);
         } else {
             // A hidden folder, or a name that is not valid UTF-8: the tree does not list it.
             // Its nearest listed parent becomes the tree's current entry (not selected), so that
             // the tree does not make an entry of its own choosing current and go there.
-            boxDir_->clearSelection();
+            folderTree_->clearSelection();
             QModelIndex parent;
             for (QDir up(path); !parent.isValid() && up.cdUp();) {
                 parent = folderModel_->index(up.absolutePath());
             }
-            boxDir_->selectionModel()->setCurrentIndex(parent, QItemSelectionModel::NoUpdate);
+            folderTree_->selectionModel()->setCurrentIndex(parent, QItemSelectionModel::NoUpdate);
         }
     }
     try {
@@ -211,13 +211,13 @@ bool TAddDirForm::ShowFolder(const QString& shown, const std::string& bytes) {
         names << DisplayText(name);
     }
     fileModel_->setStringList(names);
-    boxDirChange();
+    onFolderChanged();
     return true;
 }
 
-void TAddDirForm::FillVolumes() {
-    const QSignalBlocker quiet(boxDrive_);
-    boxDrive_->clear();
+void AddFolderDialog::FillVolumes() {
+    const QSignalBlocker quiet(volumeBox_);
+    volumeBox_->clear();
     QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
     std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo& a, const QStorageInfo& b) {
         return a.rootPath() < b.rootPath();
@@ -227,19 +227,19 @@ void TAddDirForm::FillVolumes() {
         const QString name = volume.displayName();
         const QString text =
             name.isEmpty() || name == root ? root : root + QStringLiteral(" [") + name + u']';
-        boxDrive_->addItem(text, root);
+        volumeBox_->addItem(text, root);
     }
 }
 
-void TAddDirForm::SelectVolumeOf(const QString& folder) {
+void AddFolderDialog::SelectVolumeOf(const QString& folder) {
     const QString root = VolumeRootOf(folder);
-    int index = boxDrive_->findData(root);
-    const QSignalBlocker quiet(boxDrive_);
+    int index = volumeBox_->findData(root);
+    const QSignalBlocker quiet(volumeBox_);
     if (index < 0) {
-        boxDrive_->addItem(root, root);
-        index = boxDrive_->count() - 1;
+        volumeBox_->addItem(root, root);
+        index = volumeBox_->count() - 1;
     }
-    boxDrive_->setCurrentIndex(index);
+    volumeBox_->setCurrentIndex(index);
     // The tree keeps its top while the folder lies under it, so that entering a folder on which
     // another volume is mounted does not pull the tree away under the mouse.
     const QString top = folderModel_->rootPath();
@@ -247,11 +247,11 @@ void TAddDirForm::SelectVolumeOf(const QString& folder) {
                                              folder.startsWith(top + QLatin1Char('/')));
     if (!underTop) {
         folderModel_->setRootPath(root);
-        boxDir_->setRootIndex(folderModel_->index(root));
+        folderTree_->setRootIndex(folderModel_->index(root));
     }
 }
 
-void TAddDirForm::showEvent(QShowEvent* event) {
+void AddFolderDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) {
         return; // restored from the task bar: not a new showing
@@ -263,10 +263,10 @@ void TAddDirForm::showEvent(QShowEvent* event) {
         centred_ = true;
     }
     chosen_.clear();
-    FormActivate();
+    GoToRememberedFolder();
 }
 
-void TAddDirForm::FormActivate() {
+void AddFolderDialog::GoToRememberedFolder() {
     FillVolumes();
     const std::string& last = settings_.LastMP3FileDirectoryUsed;
     const bool restored =
@@ -281,18 +281,18 @@ void TAddDirForm::FormActivate() {
     }
 }
 
-void TAddDirForm::boxDirChange() {
-    edDirectoryPath_->setText(folder_);
+void AddFolderDialog::onFolderChanged() {
+    pathEdit_->setText(folder_);
 }
 
-void TAddDirForm::boxDriveChange(int index) {
-    if (!SetFolder(boxDrive_->itemData(index).toString())) {
+void AddFolderDialog::onVolumeActivated(int index) {
+    if (!SetFolder(volumeBox_->itemData(index).toString())) {
         ShowMessage(kFolderInfoErrorMessage);
         SelectVolumeOf(folder_);
     }
 }
 
-void TAddDirForm::bbtnOKClick() {
+void AddFolderDialog::onOkClicked() {
     if (const auto refusal = CheckFolderHasSongs(songFiles_)) {
         ShowMessage(*refusal);
         return;
@@ -302,11 +302,11 @@ void TAddDirForm::bbtnOKClick() {
     Q_EMIT folderChosen(folder_);
 }
 
-void TAddDirForm::bbtnCancelClick() {
+void AddFolderDialog::onCancelClicked() {
     reject();
 }
 
-void TAddDirForm::SetCaptionColour(QPushButton* button, bool highlighted) {
+void AddFolderDialog::SetCaptionColour(QPushButton* button, bool highlighted) {
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, highlighted
                                                ? FromColourInteger(settings_.HighlightColor)
@@ -314,16 +314,16 @@ void TAddDirForm::SetCaptionColour(QPushButton* button, bool highlighted) {
     button->setPalette(palette);
 }
 
-bool TAddDirForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter && (watched == bbtnOK_ || watched == bbtnCancel_)) {
+bool AddFolderDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter && (watched == okButton_ || watched == cancelButton_)) {
         SetCaptionColour(static_cast<QPushButton*>(watched), true);
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TAddDirForm::mouseMoveEvent(QMouseEvent* event) {
-    SetCaptionColour(bbtnOK_, false);
-    SetCaptionColour(bbtnCancel_, false);
+void AddFolderDialog::mouseMoveEvent(QMouseEvent* event) {
+    SetCaptionColour(okButton_, false);
+    SetCaptionColour(cancelButton_, false);
     QDialog::mouseMoveEvent(event);
 }
 

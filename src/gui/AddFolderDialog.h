@@ -28,7 +28,7 @@ struct Settings;
 // exec() (Accepted after OK). Each time it is shown it goes back to the setting "Last MP3 File
 // Directory Used" (the home folder when that is empty). Its messages go through a replaceable
 // reporter, so that tests need no message box.
-class TAddDirForm : public QDialog {
+class AddFolderDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -37,8 +37,8 @@ public:
 
     // Reads "Last MP3 File Directory Used" and "Highlight Color" from `settings` whenever it
     // needs them; `settings` must outlive every use of the dialog.
-    explicit TAddDirForm(const Settings& settings, QWidget* parent = nullptr);
-    ~TAddDirForm() override;
+    explicit AddFolderDialog(const Settings& settings, QWidget* parent = nullptr);
+    ~AddFolderDialog() override;
 
     // nullptr restores the standard message box.
     void SetMessageReporter(MessageReporter reporter);
@@ -74,11 +74,12 @@ private:
     void ShowMessage(std::string_view text);
     void SetCaptionColour(QPushButton* button, bool highlighted);
 
-    void FormActivate();
-    void boxDirChange();
-    void boxDriveChange(int index);
-    void bbtnOKClick();
-    void bbtnCancelClick();
+    // At each showing: the remembered folder, else the folder shown last, else the home folder.
+    void GoToRememberedFolder();
+    void onFolderChanged(); // the path box follows the tree
+    void onVolumeActivated(int index);
+    void onOkClicked();
+    void onCancelClicked();
 
     const Settings& settings_;
     MessageReporter reporter_;
@@ -90,13 +91,14 @@ private:
 
     QFileSystemModel* folderModel_ = nullptr;
     QStringListModel* fileModel_ = nullptr;
-    QLabel* lblDescription_ = nullptr;
-    QTreeView* boxDir_ = nullptr;
-    QComboBox* boxDrive_ = nullptr;
-    QListView* boxFile_ = nullptr;
-    QLineEdit* edDirectoryPath_ = nullptr;
-    QPushButton* bbtnOK_ = nullptr;
-    QPushButton* bbtnCancel_ = nullptr;
+    // The controls, each with its objectName.
+    QLabel* descriptionLabel_ = nullptr;  // lblDescription
+    QTreeView* folderTree_ = nullptr;     // boxDir
+    QComboBox* volumeBox_ = nullptr;      // boxDrive: the mounted volumes
+    QListView* fileList_ = nullptr;       // boxFile: the folder's song files
+    QLineEdit* pathEdit_ = nullptr;       // edDirectoryPath
+    QPushButton* okButton_ = nullptr;     // bbtnOK
+    QPushButton* cancelButton_ = nullptr; // bbtnCancel
 };
 
 } // namespace zephorn

@@ -43,95 +43,95 @@ LogoArea::LogoArea(QWidget* parent) : QObject(parent) {
     setObjectName(QStringLiteral("LogoArea"));
 
     // Made in stacking order: a later sibling is drawn over an earlier one.
-    zxLogo_ = new QFrame(parent);
-    zxLogo_->setObjectName(QStringLiteral("zxLogo"));
-    zxLogo_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    zxLogo_->setLineWidth(2);
+    frame_ = new QFrame(parent);
+    frame_->setObjectName(QStringLiteral("zxLogo"));
+    frame_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame_->setLineWidth(2);
 
-    imZXLogo_ = MakePicture("imZXLogo", kLogoPicture, parent);
-    imBlank_ = MakePicture("imBlank", kBlankPicture, parent);
+    logo_ = MakePicture("imZXLogo", kLogoPicture, parent);
+    blank_ = MakePicture("imBlank", kBlankPicture, parent);
 
-    lblMessage_ = new QLabel(parent);
-    lblMessage_->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage_->setTextFormat(Qt::PlainText); // song names are not markup
-    lblMessage_->setWordWrap(true);
-    lblMessage_->setAlignment(Qt::AlignCenter);
-    lblMessage_->setAutoFillBackground(false); // the background picture shows through
-    lblMessage_->setFont(MessageFont(kStatusMessageFirstPointSize));
-    QPalette palette = lblMessage_->palette();
+    message_ = new QLabel(parent);
+    message_->setObjectName(QStringLiteral("lblMessage"));
+    message_->setTextFormat(Qt::PlainText); // song names are not markup
+    message_->setWordWrap(true);
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setAutoFillBackground(false); // the background picture shows through
+    message_->setFont(MessageFont(kStatusMessageFirstPointSize));
+    QPalette palette = message_->palette();
     palette.setColor(QPalette::WindowText, Qt::yellow);
-    lblMessage_->setPalette(palette);
+    message_->setPalette(palette);
 
-    timerMsg_ = new QTimer(this);
-    timerMsg_->setObjectName(QStringLiteral("timerMsg"));
-    timerMsg_->setSingleShot(true);
-    timerMsg_->setInterval(kStatusMessageMillis);
-    connect(timerMsg_, &QTimer::timeout, this, &LogoArea::EndOfCountdown);
+    messageTimer_ = new QTimer(this);
+    messageTimer_->setObjectName(QStringLiteral("timerMsg"));
+    messageTimer_->setSingleShot(true);
+    messageTimer_->setInterval(kStatusMessageMillis);
+    connect(messageTimer_, &QTimer::timeout, this, &LogoArea::EndOfCountdown);
 
     // Explicitly, so the look is the same whether or not the parent is already on screen.
-    zxLogo_->show();
+    frame_->show();
     ResetLook();
 }
 
 void LogoArea::Place(const QRect& rect) {
-    zxLogo_->setGeometry(rect);
-    imZXLogo_->setGeometry(rect);
-    imBlank_->setGeometry(rect);
+    frame_->setGeometry(rect);
+    logo_->setGeometry(rect);
+    blank_->setGeometry(rect);
 }
 
 void LogoArea::SetShown(bool shown) {
-    zxLogo_->setVisible(shown);
+    frame_->setVisible(shown);
     ResetLook();
 }
 
 bool LogoArea::IsShown() const {
-    return !zxLogo_->isHidden();
+    return !frame_->isHidden();
 }
 
 void LogoArea::ShowStatusMessage(const QString& text) {
     if (!IsShown()) {
         return;
     }
-    imBlank_->show();
-    imZXLogo_->hide();
+    blank_->show();
+    logo_->hide();
 
-    const QRect logo = imZXLogo_->geometry();
-    const QRect frame = zxLogo_->geometry();
+    const QRect logo = logo_->geometry();
+    const QRect frame = frame_->geometry();
     const LogoGeometry area{logo.left(),   logo.top(),    logo.width(),
                             logo.height(), frame.width(), frame.left()};
     const StatusMessageLayout fitted = FitStatusMessage(area, [&text](int pointSize, int boxWidth) {
         return MeasureMessage(text, pointSize, boxWidth);
     });
 
-    lblMessage_->setFont(MessageFont(fitted.pointSize));
-    lblMessage_->setText(text);
+    message_->setFont(MessageFont(fitted.pointSize));
+    message_->setText(text);
     const StatusMessageLabel label = PlaceStatusMessageLabel(area, fitted);
-    lblMessage_->setGeometry(label.left, label.top, label.width, label.height);
-    lblMessage_->show();
+    message_->setGeometry(label.left, label.top, label.width, label.height);
+    message_->show();
 
     // Interval given again: the countdown always starts from the full five seconds.
-    timerMsg_->stop();
-    timerMsg_->start(kStatusMessageMillis);
+    messageTimer_->stop();
+    messageTimer_->start(kStatusMessageMillis);
 }
 
 void LogoArea::ResetLook() {
-    lblMessage_->hide();
-    imBlank_->hide();
-    imZXLogo_->setVisible(IsShown());
+    message_->hide();
+    blank_->hide();
+    logo_->setVisible(IsShown());
 }
 
 bool LogoArea::MessageShown() const {
-    return !lblMessage_->isHidden();
+    return !message_->isHidden();
 }
 
 void LogoArea::EndOfCountdown() {
-    imBlank_->hide();
+    blank_->hide();
     if (IsShown()) {
-        imZXLogo_->show();
+        logo_->show();
     }
-    lblMessage_->clear();
-    lblMessage_->hide();
-    timerMsg_->stop();
+    message_->clear();
+    message_->hide();
+    messageTimer_->stop();
 }
 
 QFont LogoArea::MessageFont(int pointSize) {

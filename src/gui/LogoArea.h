@@ -51,21 +51,21 @@ public:
     // `text` laid out word-wrapped, lines centred, in a box `boxWidth` wide, in MessageFont.
     static TextBlock MeasureMessage(const QString& text, int pointSize, int boxWidth);
 
-    QFrame* zxLogo() const noexcept { return zxLogo_; }
-    QLabel* imZXLogo() const noexcept { return imZXLogo_; }
-    QLabel* imBlank() const noexcept { return imBlank_; }
-    QLabel* lblMessage() const noexcept { return lblMessage_; }
-    QTimer* timerMsg() const noexcept { return timerMsg_; }
+    QFrame* Frame() const noexcept { return frame_; }               // zxLogo
+    QLabel* LogoPicture() const noexcept { return logo_; }          // imZXLogo
+    QLabel* BlankPicture() const noexcept { return blank_; }        // imBlank
+    QLabel* MessageLabel() const noexcept { return message_; }      // lblMessage
+    QTimer* MessageTimer() const noexcept { return messageTimer_; } // timerMsg
 
     static constexpr const char* kLogoPicture = ":/pictures/logo.png";
     static constexpr const char* kBlankPicture = ":/pictures/logo-blank.png";
 
 private:
-    QFrame* zxLogo_ = nullptr;
-    QLabel* imZXLogo_ = nullptr;
-    QLabel* imBlank_ = nullptr;
-    QLabel* lblMessage_ = nullptr;
-    QTimer* timerMsg_ = nullptr;
+    QFrame* frame_ = nullptr;
+    QLabel* logo_ = nullptr;
+    QLabel* blank_ = nullptr;
+    QLabel* message_ = nullptr;
+    QTimer* messageTimer_ = nullptr;
 };
 
 } // namespace zephorn

@@ -73,8 +73,8 @@ FileDialogs FileDialogs::Standard() {
     return dialogs;
 }
 
-TMainForm::TMainForm(ProgramFiles files, std::string commandLinePlaylist, MediaControl& media,
-                     QWidget* parent)
+MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, MediaControl& media,
+                       QWidget* parent)
     : QMainWindow(parent), jukebox_(std::move(files), std::move(commandLinePlaylist),
                                     JukeboxPorts{media, progress_, *this}),
       dialogs_(FileDialogs::Standard()) {
@@ -84,62 +84,62 @@ TMainForm::TMainForm(ProgramFiles files, std::string commandLinePlaylist, MediaC
     ConnectHandlers();
     ConnectSearch();
     ConnectHover();
-    FormCreate();
+    StartUp();
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TMainForm::ShowStatusMessage(std::string_view text) {
+void MainWindow::ShowStatusMessage(std::string_view text) {
     if (logo_) {
         logo_->ShowStatusMessage(DisplayText(text));
     }
 }
 
-void TMainForm::Command(const std::function<void()>& body) {
+void MainWindow::Command(const std::function<void()>& body) {
     Guarded(this, body);
     RenderTransport();
 }
 
-void TMainForm::ConnectHandlers() {
+void MainWindow::ConnectHandlers() {
     Library& songs = jukebox_.Songs();
     PlaybackController& playback = jukebox_.Playback();
     PlayQueue& queue = jukebox_.Queue();
     VolumeControl& volume = jukebox_.Volume();
 
-    connect(bbtnToggle_, &QPushButton::clicked, this, &TMainForm::bbtnToggleClick);
-    connect(bbtnExit_, &QPushButton::clicked, this, &TMainForm::close);
-    connect(LBFilename_, &SongListView::entryClicked, this,
+    connect(toggleListsButton_, &QPushButton::clicked, this, &MainWindow::onToggleListsClicked);
+    connect(exitButton_, &QPushButton::clicked, this, &MainWindow::close);
+    connect(songListView_, &SongListView::entryClicked, this,
             [this, &songs] { Guarded(this, [&] { songs.SongListClicked(); }); });
-    connect(LBFilename_, &SongListView::entryDoubleClicked, this,
+    connect(songListView_, &SongListView::entryDoubleClicked, this,
             [this, &queue] { Command([&] { queue.QueueSelectedSong(); }); });
-    connect(LBFilename_, &SongListView::keyPressed, this, [this, &songs](int key) {
+    connect(songListView_, &SongListView::keyPressed, this, [this, &songs](int key) {
         if (key == Qt::Key_Delete && jukebox_.Options().AllowPlaylistDeleting) {
             Guarded(this, [&] { RemoveSelectedSong(songs, jukebox_.Log(), *this); });
         }
     });
-    connect(lbArtist_, &SongListView::entryClicked, this,
+    connect(artistListView_, &SongListView::entryClicked, this,
             [this, &songs] { Guarded(this, [&] { songs.ShowArtistTitles(); }); });
-    connect(lbTitle_, &SongListView::entryClicked, this,
+    connect(titleListView_, &SongListView::entryClicked, this,
             [this, &songs] { Guarded(this, [&] { songs.TitleListClicked(); }); });
-    connect(lbTitle_, &SongListView::entryDoubleClicked, this, [this, &songs, &queue] {
+    connect(titleListView_, &SongListView::entryDoubleClicked, this, [this, &songs, &queue] {
         Command([&] {
-            if (songs.lbTitle().ItemIndex() >= 0) {
+            if (songs.ArtistTitles().ItemIndex() >= 0) {
                 songs.TitleListClicked();
                 queue.QueueSelectedSong();
             }
         });
     });
 
-    connect(LBQueue_, &SongListView::entryClicked, this,
+    connect(queueView_, &SongListView::entryClicked, this,
             [this, &queue] { Guarded(this, [&] { queue.EntryClicked(); }); });
-    connect(LBQueue_, &SongListView::entryDoubleClicked, this,
-            [this, &queue] { Command([&] { queue.DoubleClick(); }); });
-    for (QPushButton* button : {bbtnUp_, bbtnDown_, bbtnDelete_}) {
+    connect(queueView_, &SongListView::entryDoubleClicked, this,
+            [this, &queue] { Command([&] { queue.EntryDoubleClicked(); }); });
+    for (QPushButton* button : {moveUpButton_, moveDownButton_, deleteButton_}) {
         connect(button, &QPushButton::clicked, this, [this, button, &queue] {
             Command([&] {
-                if (button == bbtnUp_) {
+                if (button == moveUpButton_) {
                     queue.MoveUp();
-                } else if (button == bbtnDown_) {
+                } else if (button == moveDownButton_) {
                     queue.MoveDown();
                 } else {
                     queue.Delete();
@@ -147,139 +147,139 @@ void TMainForm::ConnectHandlers() {
             });
         });
     }
-    connect(mMoveUp_, &QAction::triggered, bbtnUp_, &QPushButton::click);
-    connect(mMoveDown_, &QAction::triggered, bbtnDown_, &QPushButton::click);
-    connect(mRemoveSong_, &QAction::triggered, bbtnDelete_, &QPushButton::click);
-    connect(bbtnRandom5_, &QPushButton::clicked, this,
+    connect(moveUpAction_, &QAction::triggered, moveUpButton_, &QPushButton::click);
+    connect(moveDownAction_, &QAction::triggered, moveDownButton_, &QPushButton::click);
+    connect(removeSongAction_, &QAction::triggered, deleteButton_, &QPushButton::click);
+    connect(random5Button_, &QPushButton::clicked, this,
             [this, &queue] { Command([&] { queue.Random5(); }); });
-    connect(mRandom5_, &QAction::triggered, bbtnRandom5_, &QPushButton::click);
+    connect(random5Action_, &QAction::triggered, random5Button_, &QPushButton::click);
 
     const auto transport = [this](QPushButton* button, QAction* action, auto handler) {
         connect(button, &QPushButton::clicked, this, [this, handler] { Command(handler); });
         connect(action, &QAction::triggered, this, [this, handler] { Command(handler); });
     };
-    transport(bbtnPlay_, mPlay_, [&playback] { playback.PlayClicked(); });
-    transport(bbtnPause_, mPause_, [&playback] { playback.PauseClicked(); });
-    transport(bbtnStop_, mStop_, [&playback] { playback.StopClicked(); });
-    transport(bbtnSkip_, mSkip_, [&playback] { playback.SkipClicked(); });
-    connect(&playback, &PlaybackController::changed, this, &TMainForm::RenderTransport);
-    playback.Callbacks().blankSongCount = [this] { lblAvailSongs_->clear(); };
+    transport(playButton_, playAction_, [&playback] { playback.PlayClicked(); });
+    transport(pauseButton_, pauseAction_, [&playback] { playback.PauseClicked(); });
+    transport(stopButton_, stopAction_, [&playback] { playback.StopClicked(); });
+    transport(skipButton_, skipAction_, [&playback] { playback.SkipClicked(); });
+    connect(&playback, &PlaybackController::changed, this, &MainWindow::RenderTransport);
+    playback.Callbacks().blankSongCount = [this] { songCountLabel_->clear(); };
     playback.Callbacks().endOfStreamWindows = [this] {
         for (QWidget* window :
-             {static_cast<QWidget*>(&progress_), static_cast<QWidget*>(addDirForm_)}) {
+             {static_cast<QWidget*>(&progress_), static_cast<QWidget*>(addFolderDialog_)}) {
             if (!window->isVisible()) {
                 window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
             }
         }
     };
-    connect(timer1_, &QTimer::timeout, this,
+    connect(playbackTick_, &QTimer::timeout, this,
             [this, &playback] { Command([&] { playback.Tick(); }); });
-    connect(Timer4_, &QTimer::timeout, this, &TMainForm::RenderQueueCommands);
+    connect(queueRefreshTimer_, &QTimer::timeout, this, &MainWindow::RenderQueueCommands);
 
-    for (ClickableLabel* label : {lblTimeRem_, lblTimeElapsed_}) {
+    for (ClickableLabel* label : {remainingTimeLabel_, elapsedTimeLabel_}) {
         connect(label, &ClickableLabel::clicked, this, [this, &playback] {
             Command([&] { playback.ToggleTimeView(); });
             PlaceControls();
         });
     }
-    connect(PosProgBar_, &MouseBar::pressed, this,
+    connect(songProgressBar_, &MouseBar::pressed, this,
             [this, &playback](int x, int w) { Command([&] { playback.ProgressPressed(x, w); }); });
-    connect(PosProgBar_, &MouseBar::moved, this,
+    connect(songProgressBar_, &MouseBar::moved, this,
             [this, &playback](int x, int w) { Command([&] { playback.ProgressMoved(x, w); }); });
-    connect(PosProgBar_, &MouseBar::released, this,
+    connect(songProgressBar_, &MouseBar::released, this,
             [this, &playback](int x, int w) { Command([&] { playback.ProgressReleased(x, w); }); });
 
     const auto volumeCommand = [this](const std::function<void()>& body) {
         Guarded(this, body);
         RenderVolume();
     };
-    connect(pbVolume_, &MouseBar::pressed, this, [&volume, volumeCommand](int x, int w) {
+    connect(volumeBar_, &MouseBar::pressed, this, [&volume, volumeCommand](int x, int w) {
         volumeCommand([&] { volume.BarPressed(x, w); });
     });
-    connect(pbVolume_, &MouseBar::moved, this, [&volume, volumeCommand](int x, int w) {
+    connect(volumeBar_, &MouseBar::moved, this, [&volume, volumeCommand](int x, int w) {
         volumeCommand([&] { volume.BarMoved(x, w); });
     });
-    connect(pbVolume_, &MouseBar::released, this,
+    connect(volumeBar_, &MouseBar::released, this,
             [&volume, volumeCommand](int, int) { volumeCommand([&] { volume.BarReleased(); }); });
-    connect(udVolume_, &UpDownArrows::stepped, this, [&volume, volumeCommand](int step) {
+    connect(volumeArrows_, &UpDownArrows::stepped, this, [&volume, volumeCommand](int step) {
         volumeCommand([&] { volume.ArrowClicked(step); });
     });
 
-    connect(mNewPlaylist_, &QAction::triggered, this, &TMainForm::mNewPlaylistClick);
-    connect(mAddFiles_, &QAction::triggered, this, &TMainForm::btnOpenFileClick);
-    connect(btnOpenFile_, &QPushButton::clicked, this, &TMainForm::btnOpenFileClick);
-    connect(mOpenDirectory_, &QAction::triggered, this, &TMainForm::btnAddDirClick);
-    connect(btnAddDir_, &QPushButton::clicked, this, &TMainForm::btnAddDirClick);
-    connect(btnOpenPlaylist_, &QPushButton::clicked, this, &TMainForm::btnOpenPlaylistClick);
-    connect(btnSavePlaylist_, &QPushButton::clicked, this, &TMainForm::btnSavePlaylistClick);
-    addDirForm_ = new TAddDirForm(jukebox_.Options(), this);
-    connect(addDirForm_, &TAddDirForm::folderChosen, this, [this] {
-        Command([this] { jukebox_.Songs().LoadDirectory(addDirForm_->ChosenFolder()); });
+    connect(newPlaylistAction_, &QAction::triggered, this, &MainWindow::onNewPlaylistTriggered);
+    connect(addFilesAction_, &QAction::triggered, this, &MainWindow::onOpenFileClicked);
+    connect(openFileButton_, &QPushButton::clicked, this, &MainWindow::onOpenFileClicked);
+    connect(openDirectoryAction_, &QAction::triggered, this, &MainWindow::onAddDirectoryClicked);
+    connect(addDirectoryButton_, &QPushButton::clicked, this, &MainWindow::onAddDirectoryClicked);
+    connect(openPlaylistButton_, &QPushButton::clicked, this, &MainWindow::onOpenPlaylistClicked);
+    connect(savePlaylistButton_, &QPushButton::clicked, this, &MainWindow::onSavePlaylistClicked);
+    addFolderDialog_ = new AddFolderDialog(jukebox_.Options(), this);
+    connect(addFolderDialog_, &AddFolderDialog::folderChosen, this, [this] {
+        Command([this] { jukebox_.Songs().LoadDirectory(addFolderDialog_->ChosenFolder()); });
         RenderQueueCommands();
     });
-    connect(mOpenPlaylist_, &QAction::triggered, this, &TMainForm::btnOpenPlaylistClick);
-    connect(mSavePlaylist_, &QAction::triggered, this, &TMainForm::btnSavePlaylistClick);
-    connect(mExit_, &QAction::triggered, this, &TMainForm::close);
+    connect(openPlaylistAction_, &QAction::triggered, this, &MainWindow::onOpenPlaylistClicked);
+    connect(savePlaylistAction_, &QAction::triggered, this, &MainWindow::onSavePlaylistClicked);
+    connect(exitAction_, &QAction::triggered, this, &MainWindow::close);
 }
 
-void TMainForm::ConnectSearch() {
+void MainWindow::ConnectSearch() {
     SongSearch& search = *search_;
     // After every search handler the box and the list show what the search holds.
     const auto show = [this] {
         const QString text = QString::fromStdString(search_->Text());
-        if (edSearch_->text() != text) {
-            edSearch_->setText(text);
+        if (searchEdit_->text() != text) {
+            searchEdit_->setText(text);
         }
-        LBSearch_->setEnabled(search_->ResultsEnabled());
+        searchResultsView_->setEnabled(search_->ResultsEnabled());
     };
     const auto handle = [this, show](const std::function<void()>& body) {
         Command(body);
         show();
     };
-    connect(edSearch_, &QLineEdit::textChanged, this, [&search, handle](const QString& text) {
+    connect(searchEdit_, &QLineEdit::textChanged, this, [&search, handle](const QString& text) {
         handle([&] { search.TextChanged(text.toStdString()); });
     });
-    connect(Timer2_, &QTimer::timeout, this,
+    connect(searchRunTimer_, &QTimer::timeout, this,
             [&search, handle] { handle([&] { search.SearchTimerFired(); }); });
-    connect(Timer3_, &QTimer::timeout, this,
+    connect(searchClearTimer_, &QTimer::timeout, this,
             [&search, handle] { handle([&] { search.ClearTimerFired(); }); });
-    connect(LBSearch_, &SongListView::entryClicked, this,
+    connect(searchResultsView_, &SongListView::entryClicked, this,
             [&search, handle] { handle([&] { search.ResultClicked(); }); });
-    connect(LBSearch_, &SongListView::entryDoubleClicked, this,
+    connect(searchResultsView_, &SongListView::entryDoubleClicked, this,
             [&search, handle] { handle([&] { search.ResultDoubleClicked(); }); });
-    connect(bbtnClear_, &QPushButton::clicked, this, [this, &search, handle] {
+    connect(clearSearchButton_, &QPushButton::clicked, this, [this, &search, handle] {
         handle([&] { search.ClearClicked(); });
-        edSearch_->setFocus();
+        searchEdit_->setFocus();
     });
 }
 
-void TMainForm::FormCreate() {
+void MainWindow::StartUp() {
     Guarded(this, [this] { jukebox_.StartLog(); });
     Guarded(this, [this] { jukebox_.ReadSettings(); });
     ApplySettings();
     setWindowTitle(QString::fromUtf8(kCaption));
     Guarded(this, [this] { jukebox_.Volume().Start(); });
     RenderVolume();
-    Timer4_->start();
-    TimerScroll_->start();
+    queueRefreshTimer_->start();
+    titleScrollTimer_->start();
     search_->Start();
 }
 
-bool TMainForm::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
+        LoadCommandLinePlaylistOnce();
     } else if (event->type() == QEvent::Show && !sized_) {
         sized_ = true;
         FitToDesignSize();
     }
     if (event->type() == QEvent::Show && jukebox_.PlaylistArgument().Given()) {
         // Some window managers never activate a new window; loading then waits for nothing.
-        QTimer::singleShot(0, this, &TMainForm::FormActivate);
+        QTimer::singleShot(0, this, &MainWindow::LoadCommandLinePlaylistOnce);
     }
     return QMainWindow::event(event);
 }
 
-void TMainForm::FormActivate() {
+void MainWindow::LoadCommandLinePlaylistOnce() {
     CommandLinePlaylist& argument = jukebox_.PlaylistArgument();
     if (!argument.TakeForLoading()) {
         return;
@@ -290,7 +290,7 @@ void TMainForm::FormActivate() {
     RenderQueueCommands();
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         // A move that a control ignored reaches the background too: only a move over no
         // control is the background's.
@@ -299,7 +299,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             MouseMovedOver(watched);
         }
     }
-    if (watched == LBQueue_ && event->type() == QEvent::KeyPress) {
+    if (watched == queueView_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         PlayQueue& queue = jukebox_.Queue();
         if (key->key() == Qt::Key_Delete) {
@@ -319,53 +319,53 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     PlaceControls();
 }
 
-void TMainForm::ApplySettings() {
+void MainWindow::ApplySettings() {
     const bool byArtist = jukebox_.Options().SortByArtist;
-    LBFilename_->setVisible(!byArtist);
-    lbArtist_->setVisible(byArtist);
-    lbTitle_->setVisible(byArtist);
-    lblSongs_->setVisible(byArtist);
+    songListView_->setVisible(!byArtist);
+    artistListView_->setVisible(byArtist);
+    titleListView_->setVisible(byArtist);
+    byArtistCaption_->setVisible(byArtist);
     jukebox_.Playback().ApplyTimeView();
     RenderTransport();
 }
 
-void TMainForm::RenderTransport() {
+void MainWindow::RenderTransport() {
     const TransportView& v = jukebox_.Playback().View();
-    if (v.timerRunning != timer1_->isActive()) {
-        v.timerRunning ? timer1_->start() : timer1_->stop();
+    if (v.timerRunning != playbackTick_->isActive()) {
+        v.timerRunning ? playbackTick_->start() : playbackTick_->stop();
     }
-    bbtnPlay_->setVisible(v.playVisible);
-    mPlay_->setEnabled(v.playVisible);
-    bbtnPause_->setEnabled(v.pauseEnabled);
-    mPause_->setEnabled(v.pauseEnabled);
-    bbtnStop_->setEnabled(v.stopEnabled);
-    mStop_->setEnabled(v.stopEnabled);
-    bbtnSkip_->setEnabled(v.skipEnabled);
-    mSkip_->setEnabled(v.skipEnabled);
+    playButton_->setVisible(v.playVisible);
+    playAction_->setEnabled(v.playVisible);
+    pauseButton_->setEnabled(v.pauseEnabled);
+    pauseAction_->setEnabled(v.pauseEnabled);
+    stopButton_->setEnabled(v.stopEnabled);
+    stopAction_->setEnabled(v.stopEnabled);
+    skipButton_->setEnabled(v.skipEnabled);
+    skipAction_->setEnabled(v.skipEnabled);
 
     const QString status = DisplayText(v.songStatus);
-    if (lblSongStatus_->text() != status) {
-        lblSongStatus_->setText(status);
+    if (nowPlayingLabel_->text() != status) {
+        nowPlayingLabel_->setText(status);
         // Wrapped inside the window; the next layout pass wraps it at the width it gives.
-        const int wrap = std::max(50, width() - lblSongStatus_->x() - 16);
-        lblSongStatus_->resize(wrap, lblSongStatus_->heightForWidth(wrap));
+        const int wrap = std::max(50, width() - nowPlayingLabel_->x() - 16);
+        nowPlayingLabel_->resize(wrap, nowPlayingLabel_->heightForWidth(wrap));
     }
     // The now-playing line gives way to the search when it would reach into it.
-    lblSongStatus_->setVisible(v.songStatusVisible && !status.isEmpty() &&
-                               lblSongStatus_->geometry().bottom() < lblSearchInfo_->y());
+    nowPlayingLabel_->setVisible(v.songStatusVisible && !status.isEmpty() &&
+                                 nowPlayingLabel_->geometry().bottom() < searchHintLabel_->y());
 
-    panTimeRem_->setVisible(v.timePanelVisible);
-    lblTimeRemaining_->setText(v.elapsedView ? QStringLiteral("Time Elapsed:")
-                                             : QStringLiteral("Time Remaining:"));
-    lblTimeRemaining_->setVisible(v.timeCaptionVisible);
+    timePanel_->setVisible(v.timePanelVisible);
+    timeCaption_->setText(v.elapsedView ? QStringLiteral("Time Elapsed:")
+                                        : QStringLiteral("Time Remaining:"));
+    timeCaption_->setVisible(v.timeCaptionVisible);
     bool relayout = false;
     for (const auto& [label, text] :
-         {std::pair{lblTimeRem_, &v.remaining}, std::pair{lblTimeElapsed_, &v.elapsed}}) {
+         {std::pair{remainingTimeLabel_, &v.remaining}, std::pair{elapsedTimeLabel_, &v.elapsed}}) {
         const QString shown = DisplayText(*text);
         if (label->text() != shown) {
             const int width = label->width();
@@ -377,38 +377,38 @@ void TMainForm::RenderTransport() {
     if (relayout) {
         PlaceControls(true); // the bar beside the time makes room for a wider time
     }
-    lblTimeRem_->setVisible(v.timeCaptionVisible && v.remainingVisible);
-    lblTimeElapsed_->setVisible(v.timeCaptionVisible && v.elapsedVisible);
-    PosProgBar_->setValue(v.progress);
-    PosProgBar_->setVisible(v.progressVisible);
+    remainingTimeLabel_->setVisible(v.timeCaptionVisible && v.remainingVisible);
+    elapsedTimeLabel_->setVisible(v.timeCaptionVisible && v.elapsedVisible);
+    songProgressBar_->setValue(v.progress);
+    songProgressBar_->setVisible(v.progressVisible);
 }
 
-void TMainForm::RenderQueueCommands() {
+void MainWindow::RenderQueueCommands() {
     const QueueCommands& c = jukebox_.Queue().Refresh();
     if (c.songCount) {
-        lblAvailSongs_->setText(QString::number(*c.songCount));
-        lblAvailSongs_->adjustSize();
+        songCountLabel_->setText(QString::number(*c.songCount));
+        songCountLabel_->adjustSize();
     }
     if (c.queueCount) {
-        lblQueueSize_->setText(QString::number(*c.queueCount));
-        lblQueueSize_->adjustSize(); // the counts size themselves to their text
+        queueCountLabel_->setText(QString::number(*c.queueCount));
+        queueCountLabel_->adjustSize(); // the counts size themselves to their text
     }
-    bbtnDelete_->setEnabled(c.deleteEnabled);
-    mRemoveSong_->setEnabled(c.deleteEnabled);
-    bbtnUp_->setEnabled(c.upEnabled);
-    mMoveUp_->setEnabled(c.upEnabled);
-    bbtnDown_->setEnabled(c.downEnabled);
-    mMoveDown_->setEnabled(c.downEnabled);
-    bbtnRandom5_->setEnabled(c.random5Enabled);
-    mRandom5_->setEnabled(c.random5Enabled);
+    deleteButton_->setEnabled(c.deleteEnabled);
+    removeSongAction_->setEnabled(c.deleteEnabled);
+    moveUpButton_->setEnabled(c.upEnabled);
+    moveUpAction_->setEnabled(c.upEnabled);
+    moveDownButton_->setEnabled(c.downEnabled);
+    moveDownAction_->setEnabled(c.downEnabled);
+    random5Button_->setEnabled(c.random5Enabled);
+    random5Action_->setEnabled(c.random5Enabled);
 }
 
-void TMainForm::RenderVolume() {
+void MainWindow::RenderVolume() {
     const VolumeControl& volume = jukebox_.Volume();
-    pbVolume_->setValue(volume.Bar());
-    lblVolumeLevel_->setText(QString::fromStdString(volume.Label()));
+    volumeBar_->setValue(volume.Bar());
+    volumeLevelLabel_->setText(QString::fromStdString(volume.Label()));
     const std::int32_t colour = volume.Colour();
-    for (QLabel* label : {lblVolume_, lblVolumeLevel_}) {
+    for (QLabel* label : {volumeCaption_, volumeLevelLabel_}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, colour == VolumeControl::kPlainColour
                                                    ? QPalette().color(QPalette::WindowText)
@@ -417,12 +417,12 @@ void TMainForm::RenderVolume() {
     }
 }
 
-void TMainForm::bbtnToggleClick() {
+void MainWindow::onToggleListsClicked() {
     Guarded(this, [this] { jukebox_.Songs().ToggleLists(); });
     ApplySettings();
 }
 
-void TMainForm::btnOpenPlaylistClick() {
+void MainWindow::onOpenPlaylistClicked() {
     const QString preset = PathText(jukebox_.Options().LastPlaylistOpened);
     const std::optional<QString> chosen = dialogs_.openPlaylist(this, preset);
     if (!chosen) {
@@ -432,7 +432,7 @@ void TMainForm::btnOpenPlaylistClick() {
     RenderQueueCommands();
 }
 
-void TMainForm::btnSavePlaylistClick() {
+void MainWindow::onSavePlaylistClicked() {
     const std::optional<QString> chosen = dialogs_.savePlaylist(this);
     if (!chosen) {
         return;
@@ -440,12 +440,12 @@ void TMainForm::btnSavePlaylistClick() {
     Guarded(this, [&] { jukebox_.Songs().SavePlaylist(PathBytes(*chosen)); });
 }
 
-void TMainForm::mNewPlaylistClick() {
+void MainWindow::onNewPlaylistTriggered() {
     Command([this] { jukebox_.Songs().NewPlaylist(); });
-    lblAvailSongs_->clear();
+    songCountLabel_->clear();
 }
 
-void TMainForm::btnOpenFileClick() {
+void MainWindow::onOpenFileClicked() {
     const QStringList chosen = dialogs_.addFiles(this);
     if (chosen.isEmpty()) {
         return;
@@ -459,22 +459,22 @@ void TMainForm::btnOpenFileClick() {
     RenderQueueCommands();
 }
 
-void TMainForm::btnAddDirClick() {
+void MainWindow::onAddDirectoryClicked() {
     // On top each time it is shown: the end of a song lets hidden windows go back to normal.
-    if (!addDirForm_->isVisible()) {
-        addDirForm_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!addFolderDialog_->isVisible()) {
+        addFolderDialog_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
-    addDirForm_->show();
-    addDirForm_->raise();
-    addDirForm_->activateWindow();
+    addFolderDialog_->show();
+    addFolderDialog_->raise();
+    addFolderDialog_->activateWindow();
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     ExitProgram();
     event->accept();
 }
 
-void TMainForm::ExitProgram() {
+void MainWindow::ExitProgram() {
     if (exiting_) {
         return;
     }

@@ -28,7 +28,7 @@ class LogoArea;
 class MediaControl;
 class MouseBar;
 class SongListView;
-class TAddDirForm;
+class AddFolderDialog;
 class UpDownArrows;
 
 // The file dialogs the main window asks; tests put their own answers in.
@@ -46,18 +46,18 @@ struct FileDialogs {
 // The main window. It owns the controls and the timers and wires them to the jukebox core;
 // every handler is a few lines that call the core inside Guarded, so no error crosses the
 // event loop. The core keeps the state; Render* draws it.
-class TMainForm : public QMainWindow, private StatusSink {
+class MainWindow : public QMainWindow, private StatusSink {
     Q_OBJECT
 
 public:
-    TMainForm(ProgramFiles files, std::string commandLinePlaylist, MediaControl& media,
-              QWidget* parent = nullptr);
-    ~TMainForm() override;
+    MainWindow(ProgramFiles files, std::string commandLinePlaylist, MediaControl& media,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Jukebox& Core() noexcept { return jukebox_; }
-    TProgressForm& Progress() noexcept { return progress_; }
+    ProgressWindow& Progress() noexcept { return progress_; }
     LogoArea& Logo() noexcept { return *logo_; }
-    TAddDirForm& AddDirDialog() noexcept { return *addDirForm_; }
+    AddFolderDialog& FolderDialog() noexcept { return *addFolderDialog_; }
     SongSearch& Search() noexcept { return *search_; }
     void SetFileDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -75,7 +75,7 @@ protected:
 private:
     void ShowStatusMessage(std::string_view text) override;
 
-    // Building (MainFormControls.cpp).
+    // Building the controls and placing them (MainWindowControls.cpp).
     void BuildControls();
     void BuildSongLists(QWidget* central);
     void BuildQueue(QWidget* central);
@@ -89,51 +89,59 @@ private:
     void PlaceControls(bool keepMessage = false);
     void FitToDesignSize();
 
+    // Wiring the controls to the core, and drawing what the core holds (MainWindow.cpp).
     void ConnectHandlers();
     void ConnectSearch();
-    // Rollover help and scrolling titles (MainFormHelp.cpp).
-    void BuildHelp(QWidget* central);
-    void ConnectHover();
-    void MouseMovedOver(QObject* control);
-    void UpdateRolloverHelp(const QString& text);
-    void PlaceHelp();
-    void TimerScrollTimer();
-    void SetCaptionColour(QPushButton* button, bool highlighted);
-    void FormCreate();
-    void FormActivate();
-
+    // At construction: starts the error log, reads and applies the settings, sets the volume and
+    // starts the timers that run from the start.
+    void StartUp();
+    // At the first activation: loads the playlist named on the command line, once.
+    void LoadCommandLinePlaylistOnce();
     // Shows the list view that "Sort By Artist" names.
     void ApplySettings();
     void RenderTransport();
     void RenderQueueCommands();
     void RenderVolume();
-
-    void bbtnToggleClick();
-    void btnOpenPlaylistClick();
-    void btnSavePlaylistClick();
-    void mNewPlaylistClick();
-    void btnOpenFileClick();
-    void btnAddDirClick();
-    void ExitProgram();
     // Runs a command of the core, then draws what changed.
     void Command(const std::function<void()>& body);
 
-    TProgressForm progress_;
+    void onToggleListsClicked();
+    void onOpenPlaylistClicked();
+    void onSavePlaylistClicked();
+    void onNewPlaylistTriggered();
+    void onOpenFileClicked(); // also the "Add Files..." menu item
+    void onAddDirectoryClicked();
+    // Writes "recent.m3u", turns the player down and ends the event loop; once.
+    void ExitProgram();
+
+    // Rollover help, caption highlighting and scrolling titles (MainWindowHelp.cpp).
+    void BuildHelp(QWidget* central);
+    void ConnectHover();
+    void MouseMovedOver(QObject* control);
+    void UpdateRolloverHelp(const QString& text);
+    void PlaceHelp();
+    void SetCaptionColour(QPushButton* button, bool highlighted);
+    void onTitleScrollTick();
+
+    ProgressWindow progress_;
     Jukebox jukebox_;
     FileDialogs dialogs_;
     bool exiting_ = false;
     bool sized_ = false;
-    int queueHeight_ = 105; // LBQueue's height as the last layout pass left it
+    int queueHeight_ = 105; // the queue view's height as the last layout pass left it
 
-    QTimer* timer1_ = nullptr;      // playback tick
-    QTimer* Timer4_ = nullptr;      // queue commands and counts
-    QTimer* TimerScroll_ = nullptr; // the marquee in the titles
-    QTimer* Timer2_ = nullptr;      // runs the search
-    QTimer* Timer3_ = nullptr;      // clears the search
-    QTimer* timerLight_ = nullptr;  // puts the lit bulb out
+    // The window's timers (objectName, interval).
+    QTimer* playbackTick_ = nullptr;      // timer1, 200 ms: transport, now playing, time, bar
+    QTimer* queueRefreshTimer_ = nullptr; // Timer4, 200 ms: queue commands and the two counts
+    QTimer* titleScrollTimer_ = nullptr;  // TimerScroll, 100 ms: the marquee in the titles
+    QTimer* searchRunTimer_ = nullptr;    // Timer2, 500 ms: runs the search
+    QTimer* searchClearTimer_ = nullptr;  // Timer3, 20 s: clears the search
+    QTimer* helpLightTimer_ = nullptr;    // timerLight, 1 s, single shot: puts the lit bulb out
+    // The status message's countdown (timerMsg) belongs to the LogoArea.
 
-    std::unique_ptr<QtSearchTimer> searchTimer_;
-    std::unique_ptr<QtSearchTimer> clearTimer_;
+    // The two search timers as the search drives them.
+    std::unique_ptr<QtSearchTimer> searchRun_;
+    std::unique_ptr<QtSearchTimer> searchClear_;
     std::unique_ptr<SongSearch> search_;
     RolloverHelp help_;
     ScrollingTitles titles_;
@@ -146,65 +154,72 @@ private:
     };
     QHash<QObject*, Hover> hover_;
 
-    SongListView* LBFilename_ = nullptr;
-    SongListView* lbArtist_ = nullptr;
-    SongListView* lbTitle_ = nullptr;
-    SongListView* LBQueue_ = nullptr;
-    QLabel* lblSongs_ = nullptr;
-    QLabel* lblAvailableSongs_ = nullptr;
-    QLabel* lblAvailSongs_ = nullptr;
-    QLabel* labQueue_ = nullptr;
-    QLabel* lblQueueSize_ = nullptr;
-    QLabel* lblSongStatus_ = nullptr;
-    QPushButton* bbtnToggle_ = nullptr;
-    QPushButton* bbtnExit_ = nullptr;
-    QPushButton* bbtnPlay_ = nullptr;
-    QPushButton* bbtnPause_ = nullptr;
-    QPushButton* bbtnStop_ = nullptr;
-    QPushButton* bbtnSkip_ = nullptr;
-    QPushButton* bbtnUp_ = nullptr;
-    QPushButton* bbtnDown_ = nullptr;
-    QPushButton* bbtnDelete_ = nullptr;
-    QPushButton* bbtnRandom5_ = nullptr;
-    QFrame* panTimeRem_ = nullptr;
-    QLabel* lblTimeRemaining_ = nullptr;
-    ClickableLabel* lblTimeRem_ = nullptr;
-    ClickableLabel* lblTimeElapsed_ = nullptr;
-    MouseBar* PosProgBar_ = nullptr;
-    QLabel* lblVolume_ = nullptr;
-    QLabel* lblVolumeLevel_ = nullptr;
-    MouseBar* pbVolume_ = nullptr;
-    UpDownArrows* udVolume_ = nullptr;
+    // The controls, each with its objectName (tests and the layout find controls by it).
+    // The song lists.
+    SongListView* songListView_ = nullptr;     // LBFilename: every song by display name
+    SongListView* artistListView_ = nullptr;   // lbArtist
+    SongListView* titleListView_ = nullptr;    // lbTitle: the selected artist's titles
+    QLabel* byArtistCaption_ = nullptr;        // lblSongs: "Songs listed by artist"
+    QLabel* songsCaption_ = nullptr;           // lblAvailableSongs: "Songs:"
+    QLabel* songCountLabel_ = nullptr;         // lblAvailSongs
+    QPushButton* toggleListsButton_ = nullptr; // bbtnToggle
+    // The queue and the transport.
+    SongListView* queueView_ = nullptr;     // LBQueue: entry 0 plays
+    QLabel* queueCaption_ = nullptr;        // labQueue: "Queue:"
+    QLabel* queueCountLabel_ = nullptr;     // lblQueueSize
+    QPushButton* moveUpButton_ = nullptr;   // bbtnUp
+    QPushButton* moveDownButton_ = nullptr; // bbtnDown
+    QPushButton* deleteButton_ = nullptr;   // bbtnDelete: deletes from the queue
+    QPushButton* random5Button_ = nullptr;  // bbtnRandom5
+    QPushButton* playButton_ = nullptr;     // bbtnPlay
+    QPushButton* pauseButton_ = nullptr;    // bbtnPause
+    QPushButton* stopButton_ = nullptr;     // bbtnStop
+    QPushButton* skipButton_ = nullptr;     // bbtnSkip
+    QLabel* nowPlayingLabel_ = nullptr;     // lblSongStatus
+    QFrame* timePanel_ = nullptr;           // panTimeRem
+    QLabel* timeCaption_ = nullptr;         // lblTimeRemaining: "Time Remaining:"/"Time Elapsed:"
+    ClickableLabel* remainingTimeLabel_ = nullptr; // lblTimeRem
+    ClickableLabel* elapsedTimeLabel_ = nullptr;   // lblTimeElapsed
+    MouseBar* songProgressBar_ = nullptr;          // PosProgBar
+    // The volume.
+    QLabel* volumeCaption_ = nullptr;      // lblVolume: "Volume:"
+    QLabel* volumeLevelLabel_ = nullptr;   // lblVolumeLevel
+    MouseBar* volumeBar_ = nullptr;        // pbVolume
+    UpDownArrows* volumeArrows_ = nullptr; // udVolume
+    // The search.
+    SongListView* searchResultsView_ = nullptr; // LBSearch
+    QLineEdit* searchEdit_ = nullptr;           // edSearch
+    QLabel* searchCaption_ = nullptr;           // lblSearch: "Search For: "
+    QLabel* searchHintLabel_ = nullptr;         // lblSearchInfo
+    QPushButton* clearSearchButton_ = nullptr;  // bbtnClear
+    // The rest of the window.
     LogoArea* logo_ = nullptr;
-    TAddDirForm* addDirForm_ = nullptr;
-    SongListView* LBSearch_ = nullptr;
-    QLineEdit* edSearch_ = nullptr;
-    QLabel* lblSearch_ = nullptr;
-    QLabel* lblSearchInfo_ = nullptr;
-    QPushButton* bbtnClear_ = nullptr;
-    QPushButton* bbtnOptions_ = nullptr;
-    QPushButton* btnOpenPlaylist_ = nullptr;
-    QPushButton* btnSavePlaylist_ = nullptr;
-    QPushButton* btnOpenFile_ = nullptr;
-    QPushButton* btnAddDir_ = nullptr;
-    QLabel* lblHelp_ = nullptr;
-    QLabel* imLight_ = nullptr;
-    QLabel* imBright_ = nullptr;
+    QLabel* helpLabel_ = nullptr;               // lblHelp: the rollover help sentence
+    QLabel* unlitBulb_ = nullptr;               // imLight
+    QLabel* litBulb_ = nullptr;                 // imBright
+    QPushButton* optionsButton_ = nullptr;      // bbtnOptions
+    QPushButton* exitButton_ = nullptr;         // bbtnExit
+    QPushButton* openPlaylistButton_ = nullptr; // btnOpenPlaylist
+    QPushButton* savePlaylistButton_ = nullptr; // btnSavePlaylist
+    QPushButton* openFileButton_ = nullptr;     // btnOpenFile
+    QPushButton* addDirectoryButton_ = nullptr; // btnAddDir
+    AddFolderDialog* addFolderDialog_ = nullptr;
 
-    QAction* mNewPlaylist_ = nullptr;
-    QAction* mOpenPlaylist_ = nullptr;
-    QAction* mSavePlaylist_ = nullptr;
-    QAction* mExit_ = nullptr;
-    QAction* mPlay_ = nullptr;
-    QAction* mStop_ = nullptr;
-    QAction* mPause_ = nullptr;
-    QAction* mSkip_ = nullptr;
-    QAction* mRandom5_ = nullptr;
-    QAction* mRemoveSong_ = nullptr;
-    QAction* mMoveUp_ = nullptr;
-    QAction* mMoveDown_ = nullptr;
-    QAction* mOpenDirectory_ = nullptr;
-    QAction* mAddFiles_ = nullptr;
+    // Menu items (objectName: "m" and the action, e.g. mNewPlaylist).
+    QAction* newPlaylistAction_ = nullptr;
+    QAction* openPlaylistAction_ = nullptr;
+    QAction* openDirectoryAction_ = nullptr;
+    QAction* addFilesAction_ = nullptr;
+    QAction* savePlaylistAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* playAction_ = nullptr;
+    QAction* stopAction_ = nullptr;
+    QAction* pauseAction_ = nullptr;
+    QAction* skipAction_ = nullptr;
+    QAction* random5Action_ = nullptr;
+    QAction* removeSongAction_ = nullptr;
+    QAction* moveUpAction_ = nullptr;
+    QAction* moveDownAction_ = nullptr;
 };
 
 } // namespace zephorn

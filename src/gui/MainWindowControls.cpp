@@ -49,7 +49,7 @@ QFont PixelFont(int pixels, bool bold = false) {
 
 } // namespace
 
-void TMainForm::BuildControls() {
+void MainWindow::BuildControls() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     setCentralWidget(central);
@@ -59,30 +59,30 @@ void TMainForm::BuildControls() {
     BuildVolume(central);
     BuildSearch(central);
     logo_ = new LogoArea(central);
-    logo_->imZXLogo()->setToolTip(
+    logo_->LogoPicture()->setToolTip(
         QStringLiteral("Visit the Zephorn web page for updates and information..."));
-    logo_->zxLogo()->setToolTip(QStringLiteral("Zephorn is brought to you by the Zephorn team"));
+    logo_->Frame()->setToolTip(QStringLiteral("Zephorn is brought to you by the Zephorn team"));
     BuildHelp(central);
     BuildToolBar();
 
-    bbtnOptions_ = MakeButton("Options", "bbtnOptions",
-                              "Change settings and Preferences for Zephorn...", central);
-    bbtnOptions_->setEnabled(false); // the options dialog is not there yet
-    bbtnExit_ = MakeButton("Exit", "bbtnExit", "Quit Zephorn...", central);
+    optionsButton_ = MakeButton("Options", "bbtnOptions",
+                                "Change settings and Preferences for Zephorn...", central);
+    optionsButton_->setEnabled(false); // the options dialog is not there yet
+    exitButton_ = MakeButton("Exit", "bbtnExit", "Quit Zephorn...", central);
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("timer1"));
-    timer1_->setInterval(200);
-    Timer4_ = new QTimer(this);
-    Timer4_->setObjectName(QStringLiteral("Timer4"));
-    Timer4_->setInterval(200);
+    playbackTick_ = new QTimer(this);
+    playbackTick_->setObjectName(QStringLiteral("timer1"));
+    playbackTick_->setInterval(200);
+    queueRefreshTimer_ = new QTimer(this);
+    queueRefreshTimer_->setObjectName(QStringLiteral("Timer4"));
+    queueRefreshTimer_->setInterval(200);
 
     // The design's sizes are outer sizes; FitToDesignSize makes the client area match them.
     const ControlSize start = ClientSizeOfOuter(kStartSize);
     resize(start.width, start.height + 60);
 }
 
-void TMainForm::FitToDesignSize() {
+void MainWindow::FitToDesignSize() {
     // What the menu bar and the tool bar take; known only once the window is laid out.
     const QSize chrome = size() - centralWidget()->size();
     const ControlSize start = ClientSizeOfOuter(kStartSize);
@@ -113,145 +113,149 @@ void TMainForm::FitToDesignSize() {
     }
 }
 
-void TMainForm::BuildSearch(QWidget* central) {
-    lblSearchInfo_ =
+void MainWindow::BuildSearch(QWidget* central) {
+    searchHintLabel_ =
         MakeLabel("Type in a song or artist to search for...", "lblSearchInfo", central);
-    lblSearchInfo_->setToolTip(
+    searchHintLabel_->setToolTip(
         QStringLiteral("Enter the word you are searching for in the box below..."));
-    lblSearch_ = MakeLabel("Search For: ", "lblSearch", central);
-    lblSearch_->setToolTip(QStringLiteral("Zephorn can search for artist names or song names. "
-                                          "They do not have to be whole words..."));
-    edSearch_ = new QLineEdit(central);
-    edSearch_->setObjectName(QStringLiteral("edSearch"));
-    edSearch_->setToolTip(
+    searchCaption_ = MakeLabel("Search For: ", "lblSearch", central);
+    searchCaption_->setToolTip(QStringLiteral("Zephorn can search for artist names or song names. "
+                                              "They do not have to be whole words..."));
+    searchEdit_ = new QLineEdit(central);
+    searchEdit_->setObjectName(QStringLiteral("edSearch"));
+    searchEdit_->setToolTip(
         QStringLiteral("Type in the name of an artist or name of a song to let zephorn search..."));
-    bbtnClear_ = MakeButton("Clear", "bbtnClear", "Clears the current search...", central);
+    clearSearchButton_ = MakeButton("Clear", "bbtnClear", "Clears the current search...", central);
 
-    Timer2_ = new QTimer(this);
-    Timer2_->setObjectName(QStringLiteral("Timer2"));
-    Timer2_->setInterval(SongSearch::kSearchDelayMs);
-    Timer3_ = new QTimer(this);
-    Timer3_->setObjectName(QStringLiteral("Timer3"));
-    Timer3_->setInterval(SongSearch::kClearDelayMs);
-    searchTimer_ = std::make_unique<QtSearchTimer>(*Timer2_);
-    clearTimer_ = std::make_unique<QtSearchTimer>(*Timer3_);
+    searchRunTimer_ = new QTimer(this);
+    searchRunTimer_->setObjectName(QStringLiteral("Timer2"));
+    searchRunTimer_->setInterval(SongSearch::kSearchDelayMs);
+    searchClearTimer_ = new QTimer(this);
+    searchClearTimer_->setObjectName(QStringLiteral("Timer3"));
+    searchClearTimer_->setInterval(SongSearch::kClearDelayMs);
+    searchRun_ = std::make_unique<QtSearchTimer>(*searchRunTimer_);
+    searchClear_ = std::make_unique<QtSearchTimer>(*searchClearTimer_);
     search_ = std::make_unique<SongSearch>(jukebox_.Songs(), jukebox_.Options(), jukebox_.Queue(),
-                                           *searchTimer_, *clearTimer_);
-    LBSearch_ = new SongListView(search_->LBSearch(), QStringLiteral("LBSearch"), central);
+                                           *searchRun_, *searchClear_);
+    searchResultsView_ = new SongListView(search_->Results(), QStringLiteral("LBSearch"), central);
 }
 
 // Buttons for the files: playlists in and out, songs and folders in.
-void TMainForm::BuildToolBar() {
+void MainWindow::BuildToolBar() {
     auto* bar = new QToolBar(QStringLiteral("Files"), this);
     bar->setObjectName(QStringLiteral("tbFiles"));
     bar->setMovable(false);
     bar->setFloatable(false);
     addToolBar(Qt::TopToolBarArea, bar);
-    btnOpenPlaylist_ = MakeButton("Open Playlist", "btnOpenPlaylist",
-                                  "Opens a playlist in place of the songs listed...", bar);
-    btnSavePlaylist_ = MakeButton("Save Playlist", "btnSavePlaylist",
-                                  "Saves the songs listed as a playlist...", bar);
-    btnOpenFile_ =
+    openPlaylistButton_ = MakeButton("Open Playlist", "btnOpenPlaylist",
+                                     "Opens a playlist in place of the songs listed...", bar);
+    savePlaylistButton_ = MakeButton("Save Playlist", "btnSavePlaylist",
+                                     "Saves the songs listed as a playlist...", bar);
+    openFileButton_ =
         MakeButton("Open File", "btnOpenFile", "Adds song files to the songs listed...", bar);
-    btnAddDir_ = MakeButton("Add Directory", "btnAddDir",
-                            "Lists the songs of a folder in place of the songs listed...", bar);
-    for (QPushButton* button : {btnOpenPlaylist_, btnSavePlaylist_, btnOpenFile_, btnAddDir_}) {
+    addDirectoryButton_ =
+        MakeButton("Add Directory", "btnAddDir",
+                   "Lists the songs of a folder in place of the songs listed...", bar);
+    for (QPushButton* button :
+         {openPlaylistButton_, savePlaylistButton_, openFileButton_, addDirectoryButton_}) {
         bar->addWidget(button);
     }
 }
 
-void TMainForm::BuildSongLists(QWidget* central) {
+void MainWindow::BuildSongLists(QWidget* central) {
     Library& songs = jukebox_.Songs();
-    LBFilename_ = new SongListView(songs.LBFilename(), QStringLiteral("LBFilename"), central);
-    lbArtist_ = new SongListView(songs.lbArtist(), QStringLiteral("lbArtist"), central);
-    lbTitle_ = new SongListView(songs.lbTitle(), QStringLiteral("lbTitle"), central);
+    songListView_ = new SongListView(songs.SongsByName(), QStringLiteral("LBFilename"), central);
+    artistListView_ = new SongListView(songs.Artists(), QStringLiteral("lbArtist"), central);
+    titleListView_ = new SongListView(songs.ArtistTitles(), QStringLiteral("lbTitle"), central);
 
-    lblSongs_ = MakeLabel("Songs listed by artist", "lblSongs", central);
-    lblAvailableSongs_ = MakeLabel("Songs:", "lblAvailableSongs", central);
-    lblAvailableSongs_->setToolTip(QStringLiteral("List of available songs to choose from..."));
-    lblAvailSongs_ = MakeLabel("", "lblAvailSongs", central);
-    lblAvailSongs_->setToolTip(QStringLiteral("Number of songs in the list..."));
-    bbtnToggle_ = MakeButton("Toggle Lists", "bbtnToggle",
-                             "Sorts the Songlist by artist or by song...", central);
+    byArtistCaption_ = MakeLabel("Songs listed by artist", "lblSongs", central);
+    songsCaption_ = MakeLabel("Songs:", "lblAvailableSongs", central);
+    songsCaption_->setToolTip(QStringLiteral("List of available songs to choose from..."));
+    songCountLabel_ = MakeLabel("", "lblAvailSongs", central);
+    songCountLabel_->setToolTip(QStringLiteral("Number of songs in the list..."));
+    toggleListsButton_ = MakeButton("Toggle Lists", "bbtnToggle",
+                                    "Sorts the Songlist by artist or by song...", central);
 }
 
-void TMainForm::BuildQueue(QWidget* central) {
-    LBQueue_ = new SongListView(jukebox_.Songs().LBQueue(), QStringLiteral("LBQueue"), central);
-    LBQueue_->installEventFilter(this); // typed "+" and "-", and Delete with its modifiers
-    labQueue_ = MakeLabel("Queue:", "labQueue", central);
-    labQueue_->setFont(PixelFont(13, true));
-    labQueue_->setToolTip(QStringLiteral("Songs in the Queue will be played one after another..."));
-    lblQueueSize_ = MakeLabel("", "lblQueueSize", central);
-    bbtnUp_ =
+void MainWindow::BuildQueue(QWidget* central) {
+    queueView_ = new SongListView(jukebox_.Songs().QueueList(), QStringLiteral("LBQueue"), central);
+    queueView_->installEventFilter(this); // typed "+" and "-", and Delete with its modifiers
+    queueCaption_ = MakeLabel("Queue:", "labQueue", central);
+    queueCaption_->setFont(PixelFont(13, true));
+    queueCaption_->setToolTip(
+        QStringLiteral("Songs in the Queue will be played one after another..."));
+    queueCountLabel_ = MakeLabel("", "lblQueueSize", central);
+    moveUpButton_ =
         MakeGlyphButton(Glyph::Up, "bbtnUp",
                         "Moves the Selected Song Forward in the Queue...Hotkey = '+'", central);
-    bbtnDown_ =
+    moveDownButton_ =
         MakeGlyphButton(Glyph::Down, "bbtnDown",
                         "Moves the selected song back in the Queue...Hotkey = '-'", central);
-    bbtnDelete_ =
+    deleteButton_ =
         MakeGlyphButton(Glyph::Delete, "bbtnDelete",
                         "Deletes the selected Song from the Queue... Hotkey = 'DEL'", central);
-    bbtnRandom5_ =
+    random5Button_ =
         MakeButton("Random 5", "bbtnRandom5", "Randomly adds five songs to the Queue...", central);
-    bbtnRandom5_->setEnabled(false);
+    random5Button_->setEnabled(false);
 }
 
-void TMainForm::BuildTransport(QWidget* central) {
-    bbtnPlay_ = MakeGlyphButton(Glyph::Play, "bbtnPlay", "Click to start playing...", central);
-    bbtnPlay_->setEnabled(true);
-    bbtnPlay_->hide();
-    bbtnPause_ = MakeGlyphButton(Glyph::Pause, "bbtnPause", "Pauses the current Song...", central);
-    bbtnStop_ = MakeGlyphButton(Glyph::Stop, "bbtnStop",
-                                "Stops songs playing and Clears the Playlist...", central);
-    bbtnSkip_ =
+void MainWindow::BuildTransport(QWidget* central) {
+    playButton_ = MakeGlyphButton(Glyph::Play, "bbtnPlay", "Click to start playing...", central);
+    playButton_->setEnabled(true);
+    playButton_->hide();
+    pauseButton_ =
+        MakeGlyphButton(Glyph::Pause, "bbtnPause", "Pauses the current Song...", central);
+    stopButton_ = MakeGlyphButton(Glyph::Stop, "bbtnStop",
+                                  "Stops songs playing and Clears the Playlist...", central);
+    skipButton_ =
         MakeGlyphButton(Glyph::Skip, "bbtnSkip", "Skips the song currently playing...", central);
 
-    lblSongStatus_ = MakeLabel("", "lblSongStatus", central);
-    lblSongStatus_->setFont(PixelFont(32));
-    lblSongStatus_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblSongStatus_->setWordWrap(true);
+    nowPlayingLabel_ = MakeLabel("", "lblSongStatus", central);
+    nowPlayingLabel_->setFont(PixelFont(32));
+    nowPlayingLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    nowPlayingLabel_->setWordWrap(true);
 
-    panTimeRem_ = new QFrame(central);
-    panTimeRem_->setObjectName(QStringLiteral("panTimeRem"));
-    panTimeRem_->hide();
-    lblTimeRemaining_ = MakeLabel("Time Remaining:", "lblTimeRemaining", panTimeRem_);
-    lblTimeRem_ =
-        new ClickableLabel(QStringLiteral("na"), QStringLiteral("lblTimeRem"), panTimeRem_);
-    lblTimeElapsed_ =
-        new ClickableLabel(QStringLiteral("na"), QStringLiteral("lblTimeElapsed"), panTimeRem_);
+    timePanel_ = new QFrame(central);
+    timePanel_->setObjectName(QStringLiteral("panTimeRem"));
+    timePanel_->hide();
+    timeCaption_ = MakeLabel("Time Remaining:", "lblTimeRemaining", timePanel_);
+    remainingTimeLabel_ =
+        new ClickableLabel(QStringLiteral("na"), QStringLiteral("lblTimeRem"), timePanel_);
+    elapsedTimeLabel_ =
+        new ClickableLabel(QStringLiteral("na"), QStringLiteral("lblTimeElapsed"), timePanel_);
     // 19-pixel type where the caption fits its 144 pixels; smaller where this font is wider.
     QFont timeFont = PixelFont(19);
     while (timeFont.pixelSize() > 10 &&
            QFontMetrics(timeFont).horizontalAdvance(QStringLiteral("Time Remaining:")) > 144) {
         timeFont.setPixelSize(timeFont.pixelSize() - 1);
     }
-    for (QLabel* label : {lblTimeRemaining_, static_cast<QLabel*>(lblTimeRem_),
-                          static_cast<QLabel*>(lblTimeElapsed_)}) {
+    for (QLabel* label : {timeCaption_, static_cast<QLabel*>(remainingTimeLabel_),
+                          static_cast<QLabel*>(elapsedTimeLabel_)}) {
         label->setFont(timeFont);
         label->hide();
     }
-    PosProgBar_ = new MouseBar(QStringLiteral("PosProgBar"), panTimeRem_);
-    PosProgBar_->setRange(-1, 1000);
-    PosProgBar_->setValue(-1);
-    PosProgBar_->setToolTip(QStringLiteral("Progress of the current Song..."));
-    PosProgBar_->hide();
+    songProgressBar_ = new MouseBar(QStringLiteral("PosProgBar"), timePanel_);
+    songProgressBar_->setRange(-1, 1000);
+    songProgressBar_->setValue(-1);
+    songProgressBar_->setToolTip(QStringLiteral("Progress of the current Song..."));
+    songProgressBar_->hide();
 }
 
-void TMainForm::BuildVolume(QWidget* central) {
-    lblVolume_ = MakeLabel("Volume:", "lblVolume", central);
-    lblVolume_->setFont(PixelFont(13, true));
-    lblVolumeLevel_ = MakeLabel("100%", "lblVolumeLevel", central);
-    lblVolumeLevel_->setFont(PixelFont(13, true));
+void MainWindow::BuildVolume(QWidget* central) {
+    volumeCaption_ = MakeLabel("Volume:", "lblVolume", central);
+    volumeCaption_->setFont(PixelFont(13, true));
+    volumeLevelLabel_ = MakeLabel("100%", "lblVolumeLevel", central);
+    volumeLevelLabel_->setFont(PixelFont(13, true));
     // Room for the widest value: a label sized to "80%" would cut off the "%" of "100%".
-    lblVolumeLevel_->setMinimumSize(lblVolumeLevel_->sizeHint());
-    lblVolumeLevel_->clear();
-    pbVolume_ = new MouseBar(QStringLiteral("pbVolume"), central);
-    pbVolume_->setRange(0, 100);
-    pbVolume_->setToolTip(QStringLiteral("Click on this bar to adjust the volume..."));
-    udVolume_ = new UpDownArrows(QStringLiteral("udVolume"), central);
+    volumeLevelLabel_->setMinimumSize(volumeLevelLabel_->sizeHint());
+    volumeLevelLabel_->clear();
+    volumeBar_ = new MouseBar(QStringLiteral("pbVolume"), central);
+    volumeBar_->setRange(0, 100);
+    volumeBar_->setToolTip(QStringLiteral("Click on this bar to adjust the volume..."));
+    volumeArrows_ = new UpDownArrows(QStringLiteral("udVolume"), central);
 }
 
-void TMainForm::BuildMenu() {
+void MainWindow::BuildMenu() {
     const auto add = [this](QMenu* menu, const char* caption, const char* name, bool enabled) {
         QAction* action = menu->addAction(QString::fromUtf8(caption));
         action->setObjectName(QString::fromUtf8(name));
@@ -260,30 +264,30 @@ void TMainForm::BuildMenu() {
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mFile"));
-    mNewPlaylist_ = add(file, "&New Playlist", "mNewPlaylist", true);
+    newPlaylistAction_ = add(file, "&New Playlist", "mNewPlaylist", true);
     file->addSeparator();
     add(file, "Open...", "Open1", false); // the start screen comes later
-    mOpenPlaylist_ = add(file, "Open &Playlist...", "mOpenPlaylist", true);
-    mOpenDirectory_ = add(file, "Open &Directory...", "mOpenDirectory", true);
-    mAddFiles_ = add(file, "Add &Files...", "mAddFiles", true);
+    openPlaylistAction_ = add(file, "Open &Playlist...", "mOpenPlaylist", true);
+    openDirectoryAction_ = add(file, "Open &Directory...", "mOpenDirectory", true);
+    addFilesAction_ = add(file, "Add &Files...", "mAddFiles", true);
     file->addSeparator();
-    mSavePlaylist_ = add(file, "&Save Playlist...", "mSavePlaylist", true);
+    savePlaylistAction_ = add(file, "&Save Playlist...", "mSavePlaylist", true);
     file->addSeparator();
-    mExit_ = add(file, "E&xit", "mExit", true);
+    exitAction_ = add(file, "E&xit", "mExit", true);
 
     QMenu* controls = menuBar()->addMenu(QStringLiteral("&Controls"));
     controls->setObjectName(QStringLiteral("mControls"));
-    mPlay_ = add(controls, "&Play", "mPlay", false);
-    mStop_ = add(controls, "&Stop", "mStop", false);
-    mPause_ = add(controls, "Pa&use", "mPause", false);
-    mSkip_ = add(controls, "S&kip", "mSkip", false);
-    mRandom5_ = add(controls, "&Random 5", "mRandom5", false);
+    playAction_ = add(controls, "&Play", "mPlay", false);
+    stopAction_ = add(controls, "&Stop", "mStop", false);
+    pauseAction_ = add(controls, "Pa&use", "mPause", false);
+    skipAction_ = add(controls, "S&kip", "mSkip", false);
+    random5Action_ = add(controls, "&Random 5", "mRandom5", false);
 
     QMenu* queue = menuBar()->addMenu(QStringLiteral("&Queue"));
     queue->setObjectName(QStringLiteral("mQueue"));
-    mRemoveSong_ = add(queue, "&Remove Song", "mRemoveSong", false);
-    mMoveUp_ = add(queue, "Move &Up", "mMoveUp", false);
-    mMoveDown_ = add(queue, "Move &Down", "mMoveDown", false);
+    removeSongAction_ = add(queue, "&Remove Song", "mRemoveSong", false);
+    moveUpAction_ = add(queue, "Move &Up", "mMoveUp", false);
+    moveDownAction_ = add(queue, "Move &Down", "mMoveDown", false);
 
     // Tools and help arrive with their windows; until then their items are there, disabled.
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -301,7 +305,7 @@ void TMainForm::BuildMenu() {
 }
 
 // One layout pass: the formulas decide, the controls follow.
-void TMainForm::PlaceControls(bool keepMessage) {
+void MainWindow::PlaceControls(bool keepMessage) {
     QWidget* central = centralWidget();
     if (!central || !search_) {
         return;
@@ -315,24 +319,24 @@ void TMainForm::PlaceControls(bool keepMessage) {
     in.outerWidth = outer.width;
     in.outerHeight = outer.height;
     in.queueHeight = queueHeight_;
-    in.lblSongs = {sizeOf(lblSongs_).width, 13};
-    in.lblAvailableSongs = sizeOf(lblAvailableSongs_);
-    in.labQueue = sizeOf(labQueue_);
-    in.lblQueueSize = sizeOf(lblQueueSize_);
-    in.lblSearchInfo = sizeOf(lblSearchInfo_);
-    in.lblTimeRem = sizeOf(lblTimeRem_);
-    in.lblTimeElapsed = sizeOf(lblTimeElapsed_);
-    in.lblVolume = sizeOf(lblVolume_);
-    in.lblVolumeLevel = sizeOf(lblVolumeLevel_);
-    in.songStatusVisible = lblSongStatus_->isVisible();
-    in.songStatusHeightAt = [this](int width) { return lblSongStatus_->heightForWidth(width); };
-    in.helpHeightAt = [this](int width) { return lblHelp_->heightForWidth(width); };
+    in.lblSongs = {sizeOf(byArtistCaption_).width, 13};
+    in.lblAvailableSongs = sizeOf(songsCaption_);
+    in.labQueue = sizeOf(queueCaption_);
+    in.lblQueueSize = sizeOf(queueCountLabel_);
+    in.lblSearchInfo = sizeOf(searchHintLabel_);
+    in.lblTimeRem = sizeOf(remainingTimeLabel_);
+    in.lblTimeElapsed = sizeOf(elapsedTimeLabel_);
+    in.lblVolume = sizeOf(volumeCaption_);
+    in.lblVolumeLevel = sizeOf(volumeLevelLabel_);
+    in.songStatusVisible = nowPlayingLabel_->isVisible();
+    in.songStatusHeightAt = [this](int width) { return nowPlayingLabel_->heightForWidth(width); };
+    in.helpHeightAt = [this](int width) { return helpLabel_->heightForWidth(width); };
     in.keepStatusMessage = keepMessage && logo_->MessageShown();
 
     const MainWindowLayout layout = LayoutMainWindow(in);
     queueHeight_ = layout.LBQueue.height; // the next pass fits the logo to it
     for (const PlacedControl& placed : PlacedControls(layout)) {
-        QWidget* parent = placed.inTimePanel ? panTimeRem_ : central;
+        QWidget* parent = placed.inTimePanel ? timePanel_ : central;
         auto* control = parent->findChild<QWidget*>(
             QString::fromLatin1(placed.name.data(), placed.name.size()));
         if (control) {
@@ -356,8 +360,8 @@ void TMainForm::PlaceControls(bool keepMessage) {
         help_.Hide();
     }
     // The song count is not placed by the formulas: it follows its caption.
-    lblAvailSongs_->setGeometry(layout.lblAvailableSongs.right() + 2, layout.lblAvailableSongs.top,
-                                60, layout.lblAvailableSongs.height);
+    songCountLabel_->setGeometry(layout.lblAvailableSongs.right() + 2, layout.lblAvailableSongs.top,
+                                 60, layout.lblAvailableSongs.height);
 }
 
 } // namespace zephorn

@@ -57,74 +57,79 @@ QLabel* MakeBulb(bool lit, const char* name, QWidget* parent) {
 
 } // namespace
 
-void TMainForm::BuildHelp(QWidget* central) {
-    lblHelp_ = new QLabel(central);
-    lblHelp_->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp_->setWordWrap(true);
-    QFont font = lblHelp_->font();
+void MainWindow::BuildHelp(QWidget* central) {
+    helpLabel_ = new QLabel(central);
+    helpLabel_->setObjectName(QStringLiteral("lblHelp"));
+    helpLabel_->setWordWrap(true);
+    QFont font = helpLabel_->font();
     font.setPixelSize(16);
-    lblHelp_->setFont(font);
-    lblHelp_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    imLight_ = MakeBulb(false, "imLight", central);
-    imBright_ = MakeBulb(true, "imBright", central);
+    helpLabel_->setFont(font);
+    helpLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    unlitBulb_ = MakeBulb(false, "imLight", central);
+    litBulb_ = MakeBulb(true, "imBright", central);
 
-    timerLight_ = new QTimer(this);
-    timerLight_->setObjectName(QStringLiteral("timerLight"));
-    timerLight_->setInterval(1000);
-    timerLight_->setSingleShot(true);
-    connect(timerLight_, &QTimer::timeout, this, [this] {
+    helpLightTimer_ = new QTimer(this);
+    helpLightTimer_->setObjectName(QStringLiteral("timerLight"));
+    helpLightTimer_->setInterval(1000);
+    helpLightTimer_->setSingleShot(true);
+    connect(helpLightTimer_, &QTimer::timeout, this, [this] {
         help_.TimerFired();
-        imBright_->hide();
+        litBulb_->hide();
     });
 
-    TimerScroll_ = new QTimer(this);
-    TimerScroll_->setObjectName(QStringLiteral("TimerScroll"));
-    TimerScroll_->setInterval(100);
-    connect(TimerScroll_, &QTimer::timeout, this, &TMainForm::TimerScrollTimer);
+    titleScrollTimer_ = new QTimer(this);
+    titleScrollTimer_->setObjectName(QStringLiteral("TimerScroll"));
+    titleScrollTimer_->setInterval(100);
+    connect(titleScrollTimer_, &QTimer::timeout, this, &MainWindow::onTitleScrollTick);
 }
 
-void TMainForm::ConnectHover() {
+void MainWindow::ConnectHover() {
     // Controls with a tooltip explain themselves with it; the lists and the time labels show no
     // tooltip, only their sentence.
     const auto sentence = [](QWidget* w) { return std::optional<QString>(w->toolTip()); };
     const auto said = [](const char* text) {
         return std::optional<QString>(QString::fromUtf8(text));
     };
-    QPushButton* play = bbtnPlay_;
-    hover_[centralWidget()] = {
-        QString(), {}, {bbtnRandom5_, bbtnOptions_, bbtnExit_, bbtnClear_, play, bbtnToggle_}};
-    hover_[bbtnRandom5_] = {sentence(bbtnRandom5_), {bbtnRandom5_}, {bbtnOptions_, bbtnExit_}};
-    hover_[bbtnOptions_] = {sentence(bbtnOptions_), {bbtnOptions_}, {bbtnRandom5_, bbtnExit_}};
-    hover_[bbtnExit_] = {sentence(bbtnExit_), {bbtnExit_}, {bbtnRandom5_, bbtnOptions_}};
-    hover_[bbtnClear_] = {sentence(bbtnClear_), {bbtnClear_}, {}};
+    QPushButton* play = playButton_;
+    hover_[centralWidget()] = {QString(),
+                               {},
+                               {random5Button_, optionsButton_, exitButton_, clearSearchButton_,
+                                play, toggleListsButton_}};
+    hover_[random5Button_] = {
+        sentence(random5Button_), {random5Button_}, {optionsButton_, exitButton_}};
+    hover_[optionsButton_] = {
+        sentence(optionsButton_), {optionsButton_}, {random5Button_, exitButton_}};
+    hover_[exitButton_] = {sentence(exitButton_), {exitButton_}, {random5Button_, optionsButton_}};
+    hover_[clearSearchButton_] = {sentence(clearSearchButton_), {clearSearchButton_}, {}};
     hover_[play] = {sentence(play), {play}, {}};
-    hover_[bbtnToggle_] = {sentence(bbtnToggle_), {bbtnToggle_}, {}};
-    hover_[LBFilename_->viewport()] = {
-        said("Double-Click a song to add it to the end of the Queue..."), {}, {bbtnToggle_}};
-    hover_[lbArtist_->viewport()] = {
+    hover_[toggleListsButton_] = {sentence(toggleListsButton_), {toggleListsButton_}, {}};
+    hover_[songListView_->viewport()] = {
+        said("Double-Click a song to add it to the end of the Queue..."), {}, {toggleListsButton_}};
+    hover_[artistListView_->viewport()] = {
         said("Click to select an Artist. A list of all their songs will appear below..."),
         {},
-        {bbtnToggle_}};
-    hover_[lbTitle_->viewport()] = {
+        {toggleListsButton_}};
+    hover_[titleListView_->viewport()] = {
         said("Double Click on a song to add it to the end of the Queue..."), {}, {}};
-    hover_[LBQueue_->viewport()] = {
+    hover_[queueView_->viewport()] = {
         said("All songs listed here will be played in order..."), {}, {}};
-    hover_[LBSearch_->viewport()] = {
-        said("Double-Click a song to add it to the Queue..."), {}, {bbtnClear_}};
-    hover_[lblTimeRem_] = {
+    hover_[searchResultsView_->viewport()] = {
+        said("Double-Click a song to add it to the Queue..."), {}, {clearSearchButton_}};
+    hover_[remainingTimeLabel_] = {
         said("The Time remaining in the current Song. Click here to show Time Elapsed..."), {}, {}};
-    hover_[lblTimeElapsed_] = {said("The Time that has elapsed in the current Song. Click here "
-                                    "to show Time Remaining..."),
-                               {},
-                               {}};
-    hover_[edSearch_] = {sentence(edSearch_), {}, {bbtnClear_}};
-    hover_[lblSearchInfo_] = {std::nullopt, {}, {bbtnClear_}};
-    hover_[lblSongStatus_] = {std::nullopt, {}, {play}};
-    for (QWidget* control : {static_cast<QWidget*>(bbtnUp_), static_cast<QWidget*>(bbtnDown_),
-                             static_cast<QWidget*>(bbtnDelete_), static_cast<QWidget*>(bbtnPause_),
-                             static_cast<QWidget*>(bbtnStop_), static_cast<QWidget*>(bbtnSkip_),
-                             static_cast<QWidget*>(PosProgBar_), static_cast<QWidget*>(pbVolume_),
-                             static_cast<QWidget*>(logo_->imZXLogo())}) {
+    hover_[elapsedTimeLabel_] = {said("The Time that has elapsed in the current Song. Click here "
+                                      "to show Time Remaining..."),
+                                 {},
+                                 {}};
+    hover_[searchEdit_] = {sentence(searchEdit_), {}, {clearSearchButton_}};
+    hover_[searchHintLabel_] = {std::nullopt, {}, {clearSearchButton_}};
+    hover_[nowPlayingLabel_] = {std::nullopt, {}, {play}};
+    for (QWidget* control :
+         {static_cast<QWidget*>(moveUpButton_), static_cast<QWidget*>(moveDownButton_),
+          static_cast<QWidget*>(deleteButton_), static_cast<QWidget*>(pauseButton_),
+          static_cast<QWidget*>(stopButton_), static_cast<QWidget*>(skipButton_),
+          static_cast<QWidget*>(songProgressBar_), static_cast<QWidget*>(volumeBar_),
+          static_cast<QWidget*>(logo_->LogoPicture())}) {
         hover_[control] = {sentence(control), {}, {}};
     }
     for (auto it = hover_.cbegin(); it != hover_.cend(); ++it) {
@@ -134,7 +139,7 @@ void TMainForm::ConnectHover() {
     }
 }
 
-void TMainForm::MouseMovedOver(QObject* control) {
+void MainWindow::MouseMovedOver(QObject* control) {
     const auto it = hover_.constFind(control);
     if (it == hover_.cend()) {
         return;
@@ -148,12 +153,12 @@ void TMainForm::MouseMovedOver(QObject* control) {
     if (it->sentence) {
         UpdateRolloverHelp(*it->sentence);
     }
-    if (control == LBSearch_->viewport()) {
+    if (control == searchResultsView_->viewport()) {
         search_->MouseMovedOverResults(); // the results stay while the mouse is over them
     }
 }
 
-void TMainForm::SetCaptionColour(QPushButton* button, bool highlighted) {
+void MainWindow::SetCaptionColour(QPushButton* button, bool highlighted) {
     QPalette palette = button->palette();
     const std::int32_t c = jukebox_.Options().HighlightColor;
     // The enabled looks only: a disabled button keeps its grey caption.
@@ -165,46 +170,47 @@ void TMainForm::SetCaptionColour(QPushButton* button, bool highlighted) {
     button->setPalette(palette);
 }
 
-void TMainForm::UpdateRolloverHelp(const QString& text) {
+void MainWindow::UpdateRolloverHelp(const QString& text) {
     const bool light = help_.Update(text, logo_->IsShown(), jukebox_.Options().ShowRolloverHelp);
-    if (light && !timerLight_->isActive()) {
-        timerLight_->start();
+    if (light && !helpLightTimer_->isActive()) {
+        helpLightTimer_->start();
     }
     const RolloverHelp::State& state = help_.Current();
     if (light) {
         // Wrapped at the logo area's width; each layout pass wraps it at the width it gives.
-        const int wrap = logo_->zxLogo()->width();
-        lblHelp_->setText(state.sentence);
-        lblHelp_->resize(wrap, lblHelp_->heightForWidth(wrap));
+        const int wrap = logo_->Frame()->width();
+        helpLabel_->setText(state.sentence);
+        helpLabel_->resize(wrap, helpLabel_->heightForWidth(wrap));
     }
-    lblHelp_->setVisible(state.sentenceShown);
-    imLight_->setVisible(state.unlitShown);
-    imBright_->setVisible(state.litShown);
+    helpLabel_->setVisible(state.sentenceShown);
+    unlitBulb_->setVisible(state.unlitShown);
+    litBulb_->setVisible(state.litShown);
     PlaceHelp();
 }
 
-void TMainForm::PlaceHelp() {
+void MainWindow::PlaceHelp() {
     RolloverHelp::Around around;
-    around.songListWidth = LBFilename_->width();
-    if (lblSongStatus_->isVisible()) {
-        around.songStatusBottom = lblSongStatus_->geometry().bottom() + 1;
+    around.songListWidth = songListView_->width();
+    if (nowPlayingLabel_->isVisible()) {
+        around.songStatusBottom = nowPlayingLabel_->geometry().bottom() + 1;
     }
-    around.timePanelLeft = panTimeRem_->x();
-    around.timePanelBottom = panTimeRem_->geometry().bottom() + 1;
-    around.queueLeft = LBQueue_->x();
-    around.logoBottom = logo_->zxLogo()->geometry().bottom() + 1;
+    around.timePanelLeft = timePanel_->x();
+    around.timePanelBottom = timePanel_->geometry().bottom() + 1;
+    around.queueLeft = queueView_->x();
+    around.logoBottom = logo_->Frame()->geometry().bottom() + 1;
     const RolloverHelp::Place place = RolloverHelp::PlaceFor(around);
-    imLight_->move(place.left, place.bulbTop);
-    imBright_->move(place.left, place.bulbTop);
-    lblHelp_->move(place.left, place.sentenceTop);
-    imBright_->raise();
+    unlitBulb_->move(place.left, place.bulbTop);
+    litBulb_->move(place.left, place.bulbTop);
+    helpLabel_->move(place.left, place.sentenceTop);
+    litBulb_->raise();
 }
 
-void TMainForm::TimerScrollTimer() {
+void MainWindow::onTitleScrollTick() {
     const TransportView& v = jukebox_.Playback().View();
-    const QString time = lblTimeRem_->isVisible() ? lblTimeRem_->text() : lblTimeElapsed_->text();
+    const QString time =
+        remainingTimeLabel_->isVisible() ? remainingTimeLabel_->text() : elapsedTimeLabel_->text();
     titles_.SongTextChanged(DisplayText(v.scrollText), time);
-    titles_.Tick(lblSongStatus_->text(), time, jukebox_.Options());
+    titles_.Tick(nowPlayingLabel_->text(), time, jukebox_.Options());
     // The taskbar shows the window's title: the application title while minimised.
     setWindowTitle(isMinimized() ? titles_.Title() : titles_.Caption());
 }

@@ -14,25 +14,25 @@ namespace {
 constexpr int kRefreshMs = 40;
 }
 
-TProgressForm::TProgressForm(QWidget* parent)
+ProgressWindow::ProgressWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
-      lblStatus_(new QLabel(QStringLiteral("Zephorn is loading the Playlist"), this)),
+      captionLabel_(new QLabel(QStringLiteral("Zephorn is loading the Playlist"), this)),
       progressBar_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("TProgressForm"));
     setWindowTitle(QStringLiteral("Loading Progress"));
-    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
+    captionLabel_->setObjectName(QStringLiteral("lblStatus"));
     progressBar_->setObjectName(QStringLiteral("ProgressBar"));
     progressBar_->setRange(0, 3000);
     progressBar_->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
-    layout->addWidget(lblStatus_);
+    layout->addWidget(captionLabel_);
     layout->addWidget(progressBar_);
     setFixedSize(304, 64);
 }
 
-void TProgressForm::ShowProgress(std::string_view caption, int maximum) {
+void ProgressWindow::ShowProgress(std::string_view caption, int maximum) {
     if (!hold_) {
         hold_.emplace();
     }
@@ -49,24 +49,24 @@ void TProgressForm::ShowProgress(std::string_view caption, int maximum) {
     Refresh(true);
 }
 
-void TProgressForm::RestartProgress(std::string_view caption, int maximum) {
+void ProgressWindow::RestartProgress(std::string_view caption, int maximum) {
     setWindowTitle(DisplayText(caption));
     progressBar_->setRange(0, std::max(0, maximum));
     progressBar_->setValue(0);
     Refresh(true);
 }
 
-void TProgressForm::SetProgressPosition(int position) {
+void ProgressWindow::SetProgressPosition(int position) {
     progressBar_->setValue(position);
     Refresh(false);
 }
 
-void TProgressForm::HideProgress() {
+void ProgressWindow::HideProgress() {
     hide();
     hold_.reset(); // what was held is handled once the load's handler returns
 }
 
-void TProgressForm::Refresh(bool now) {
+void ProgressWindow::Refresh(bool now) {
     if (!isVisible() || (!now && sinceRefresh_.isValid() && sinceRefresh_.elapsed() < kRefreshMs)) {
         return;
     }

@@ -17,11 +17,11 @@ namespace zephorn {
 // bar moves (at most every few tens of milliseconds). From its showing to its hiding it holds
 // the program's events (EventHold): the load runs to its end first, and what arrived meanwhile
 // (the end of a song, a timer, a click) is handled after it, with the new library.
-class TProgressForm : public QWidget, public ProgressSink {
+class ProgressWindow : public QWidget, public ProgressSink {
     Q_OBJECT
 
 public:
-    explicit TProgressForm(QWidget* parent = nullptr);
+    explicit ProgressWindow(QWidget* parent = nullptr);
 
     void ShowProgress(std::string_view caption, int maximum) override;
     void RestartProgress(std::string_view caption, int maximum) override;
@@ -31,7 +31,7 @@ public:
 private:
     void Refresh(bool now);
 
-    QLabel* lblStatus_;
+    QLabel* captionLabel_; // lblStatus: what is being loaded
     QProgressBar* progressBar_;
     QElapsedTimer sinceRefresh_;
     std::optional<EventHold> hold_;

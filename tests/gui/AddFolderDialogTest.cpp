@@ -43,13 +43,13 @@ constexpr int kTimeoutMs = 5000;
 
 } // namespace
 
-class AddDirFormTest : public QObject {
+class AddFolderDialogTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<TempFolder> dir;
     Settings settings;
-    std::unique_ptr<TAddDirForm> form;
+    std::unique_ptr<AddFolderDialog> dialog;
     QStringList messages;
 
     // "music" with two song files and things that are not, "empty" with none.
@@ -65,16 +65,16 @@ private:
     }
     // Picks `folder` in the tree, as a click on it does.
     void ChooseInTree(const std::string& folder) {
-        auto* tree = Find<QTreeView>(form.get(), "boxDir");
+        auto* tree = Find<QTreeView>(dialog.get(), "boxDir");
         auto* model = qobject_cast<QFileSystemModel*>(tree->model());
         QVERIFY(model);
         const QModelIndex index = model->index(Text(folder));
         QVERIFY(index.isValid());
         tree->setCurrentIndex(index);
     }
-    void ShowForm() {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get(), kTimeoutMs));
+    void ShowDialog() {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), kTimeoutMs));
     }
 
 private Q_SLOTS:
@@ -84,27 +84,27 @@ private Q_SLOTS:
         settings = Settings();
         settings.loadDefaults();
         messages.clear();
-        form = std::make_unique<TAddDirForm>(settings);
-        form->SetMessageReporter([this](QWidget*, const QString& text) { messages << text; });
+        dialog = std::make_unique<AddFolderDialog>(settings);
+        dialog->SetMessageReporter([this](QWidget*, const QString& text) { messages << text; });
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { dialog.reset(); }
 
     void controlsCarryTheirNamesAndTexts() {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Add Directory"));
-        QCOMPARE(form->maximumSize(), QSize(381, 337));
-        QCOMPARE(form->minimumSize(), QSize(100, 100));
-        QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(Find<QLabel>(form.get(), "lblDescription")->text(),
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Add Directory"));
+        QCOMPARE(dialog->maximumSize(), QSize(381, 337));
+        QCOMPARE(dialog->minimumSize(), QSize(100, 100));
+        QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(Find<QLabel>(dialog.get(), "lblDescription")->text(),
                  QStringLiteral(" Make a simple playlist by selecting any directory that contains "
                                 "mp3 songs. All songs in the selected directory will be added to "
                                 "a new playlist."));
-        Find<QTreeView>(form.get(), "boxDir");
-        Find<QComboBox>(form.get(), "boxDrive");
-        QCOMPARE(Find<QListView>(form.get(), "boxFile")->toolTip(),
+        Find<QTreeView>(dialog.get(), "boxDir");
+        Find<QComboBox>(dialog.get(), "boxDrive");
+        QCOMPARE(Find<QListView>(dialog.get(), "boxFile")->toolTip(),
                  QStringLiteral("These are the songs in the specified directory..."));
-        auto* path = Find<QLineEdit>(form.get(), "edDirectoryPath");
+        auto* path = Find<QLineEdit>(dialog.get(), "edDirectoryPath");
         QVERIFY(!path->isEnabled());
         QCOMPARE(path->text(), QStringLiteral("*.mp3"));
         QCOMPARE(path->toolTip(), QStringLiteral("The current Directory..."));
@@ -113,31 +113,31 @@ private Q_SLOTS:
             {"bbtnCancel", "Cancel"},
         };
         for (const auto& [name, caption] : buttons) {
-            QCOMPARE(Find<QPushButton>(form.get(), name)->text(), QString::fromUtf8(caption));
+            QCOMPARE(Find<QPushButton>(dialog.get(), name)->text(), QString::fromUtf8(caption));
         }
-        QCOMPARE(Find<QPushButton>(form.get(), "bbtnOK")->toolTip(),
+        QCOMPARE(Find<QPushButton>(dialog.get(), "bbtnOK")->toolTip(),
                  QStringLiteral("Creates a new playlist using the songs listed..."));
-        QCOMPARE(Find<QPushButton>(form.get(), "bbtnCancel")->toolTip(),
+        QCOMPARE(Find<QPushButton>(dialog.get(), "bbtnCancel")->toolTip(),
                  QStringLiteral("Returns to Zephorn Main window..."));
     }
 
     void showingGoesToTheLastFolderOrHome() {
-        ShowForm(); // nothing remembered: the home folder
-        QCOMPARE(Find<QLineEdit>(form.get(), "edDirectoryPath")->text(),
+        ShowDialog(); // nothing remembered: the home folder
+        QCOMPARE(Find<QLineEdit>(dialog.get(), "edDirectoryPath")->text(),
                  QDir::cleanPath(QDir::homePath()));
-        form->hide();
+        dialog->hide();
 
         settings.LastMP3FileDirectoryUsed = *dir / "music/";
-        ShowForm();
-        QCOMPARE(Find<QLineEdit>(form.get(), "edDirectoryPath")->text(), Text(*dir / "music"));
-        QCOMPARE(Rows(Find<QListView>(form.get(), "boxFile")),
+        ShowDialog();
+        QCOMPARE(Find<QLineEdit>(dialog.get(), "edDirectoryPath")->text(), Text(*dir / "music"));
+        QCOMPARE(Rows(Find<QListView>(dialog.get(), "boxFile")),
                  QStringList({QStringLiteral("A.MP3"), QStringLiteral("b.mp3")}));
-        QVERIFY(Find<QComboBox>(form.get(), "boxDrive")->count() >= 1);
+        QVERIFY(Find<QComboBox>(dialog.get(), "boxDrive")->count() >= 1);
 
         ChooseInTree(*dir / "empty"); // the host looks elsewhere, then closes and comes back
-        form->hide();
-        ShowForm();
-        QCOMPARE(form->Folder(), Text(*dir / "music"));
+        dialog->hide();
+        ShowDialog();
+        QCOMPARE(dialog->Folder(), Text(*dir / "music"));
         QTest::qWait(20);
         QVERIFY(messages.isEmpty());
     }
@@ -149,14 +149,14 @@ private Q_SLOTS:
         WriteSong(odd + "/b.mp3");
         WriteSong(odd + "/\xC3\x84rzte.mp3");
         settings.LastMP3FileDirectoryUsed = odd + "/";
-        ShowForm();
-        QCOMPARE(Find<QLineEdit>(form.get(), "edDirectoryPath")->text(),
+        ShowDialog();
+        QCOMPARE(Find<QLineEdit>(dialog.get(), "edDirectoryPath")->text(),
                  QString::fromLatin1(odd.c_str())); // shown decoded as Latin-1
-        QCOMPARE(Rows(Find<QListView>(form.get(), "boxFile")),
+        QCOMPARE(Rows(Find<QListView>(dialog.get(), "boxFile")),
                  QStringList({QStringLiteral("Ärzte.mp3"), QStringLiteral("b.mp3")}));
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnOK"), Qt::LeftButton);
-        QVERIFY(!form->isVisible());
-        QCOMPARE(QByteArray::fromStdString(form->ChosenFolder()), QByteArray::fromStdString(odd));
+        QTest::mouseClick(Find<QPushButton>(dialog.get(), "bbtnOK"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(QByteArray::fromStdString(dialog->ChosenFolder()), QByteArray::fromStdString(odd));
         QTest::qWait(20);
         QVERIFY(messages.isEmpty());
     }
@@ -165,95 +165,95 @@ private Q_SLOTS:
         WriteBytes(*dir / "file", "a file, not a folder");
         for (const std::string& stale : {*dir / "gone", *dir / "file"}) {
             messages.clear();
-            form = std::make_unique<TAddDirForm>(settings);
-            form->SetMessageReporter([this](QWidget*, const QString& text) { messages << text; });
+            dialog = std::make_unique<AddFolderDialog>(settings);
+            dialog->SetMessageReporter([this](QWidget*, const QString& text) { messages << text; });
             settings.LastMP3FileDirectoryUsed = stale;
-            ShowForm();
+            ShowDialog();
             QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, kTimeoutMs);
             QCOMPARE(messages.first(),
                      QStringLiteral("error Occured while loading directory information."));
             // The dialog shows where OK would take it: the home folder.
-            QCOMPARE(Find<QLineEdit>(form.get(), "edDirectoryPath")->text(),
+            QCOMPARE(Find<QLineEdit>(dialog.get(), "edDirectoryPath")->text(),
                      QDir::cleanPath(QDir::homePath()));
             QCOMPARE(Text(settings.LastMP3FileDirectoryUsed), Text(stale));
         }
     }
 
     void choosingAFolderFillsTheFileListAndThePathBox() {
-        ShowForm();
+        ShowDialog();
         ChooseInTree(*dir / "music");
-        QCOMPARE(Rows(Find<QListView>(form.get(), "boxFile")),
+        QCOMPARE(Rows(Find<QListView>(dialog.get(), "boxFile")),
                  QStringList({QStringLiteral("A.MP3"), QStringLiteral("b.mp3")}));
-        QCOMPARE(Find<QLineEdit>(form.get(), "edDirectoryPath")->text(), Text(*dir / "music"));
+        QCOMPARE(Find<QLineEdit>(dialog.get(), "edDirectoryPath")->text(), Text(*dir / "music"));
         ChooseInTree(*dir / "music/sub.mp3");
-        QCOMPARE(Rows(Find<QListView>(form.get(), "boxFile")),
+        QCOMPARE(Rows(Find<QListView>(dialog.get(), "boxFile")),
                  QStringList({QStringLiteral("deep.mp3")}));
         ChooseInTree(*dir / "empty");
-        QCOMPARE(Find<QListView>(form.get(), "boxFile")->model()->rowCount(), 0);
-        QCOMPARE(Find<QLineEdit>(form.get(), "edDirectoryPath")->text(), Text(*dir / "empty"));
+        QCOMPARE(Find<QListView>(dialog.get(), "boxFile")->model()->rowCount(), 0);
+        QCOMPARE(Find<QLineEdit>(dialog.get(), "edDirectoryPath")->text(), Text(*dir / "empty"));
 
         // Choosing a volume goes to its top folder.
-        auto* drives = Find<QComboBox>(form.get(), "boxDrive");
+        auto* drives = Find<QComboBox>(dialog.get(), "boxDrive");
         const QString root = drives->currentData().toString();
         QVERIFY(!root.isEmpty());
         Q_EMIT drives->activated(drives->currentIndex());
-        QCOMPARE(Find<QLineEdit>(form.get(), "edDirectoryPath")->text(), QDir::cleanPath(root));
+        QCOMPARE(Find<QLineEdit>(dialog.get(), "edDirectoryPath")->text(), QDir::cleanPath(root));
         QVERIFY(messages.isEmpty());
     }
 
     void okWithoutSongFilesShowsTheMessageAndStaysOpen() {
-        ShowForm();
+        ShowDialog();
         ChooseInTree(*dir / "empty");
-        QSignalSpy chosen(form.get(), &TAddDirForm::folderChosen);
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnOK"), Qt::LeftButton);
+        QSignalSpy chosen(dialog.get(), &AddFolderDialog::folderChosen);
+        QTest::mouseClick(Find<QPushButton>(dialog.get(), "bbtnOK"), Qt::LeftButton);
         QCOMPARE(messages, QStringList({QStringLiteral("No songs to add in this directory")}));
-        QVERIFY(form->isVisible());
+        QVERIFY(dialog->isVisible());
         QCOMPARE(chosen.count(), 0);
-        QVERIFY(form->ChosenFolder().empty());
+        QVERIFY(dialog->ChosenFolder().empty());
     }
 
     void okWithSongFilesHandsTheFolderBack() {
         const Settings before = settings;
-        ShowForm();
+        ShowDialog();
         ChooseInTree(*dir / "music");
-        QSignalSpy chosen(form.get(), &TAddDirForm::folderChosen);
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnOK"), Qt::LeftButton);
-        QVERIFY(!form->isVisible());
-        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QSignalSpy chosen(dialog.get(), &AddFolderDialog::folderChosen);
+        QTest::mouseClick(Find<QPushButton>(dialog.get(), "bbtnOK"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.first().first().toString(), Text(*dir / "music"));
-        QCOMPARE(Text(form->ChosenFolder()), Text(*dir / "music"));
+        QCOMPARE(Text(dialog->ChosenFolder()), Text(*dir / "music"));
         QVERIFY(settings == before); // the load remembers the folder, not the dialog
         QVERIFY(messages.isEmpty());
     }
 
     void execReturnsAcceptedWithTheFolder() {
         settings.LastMP3FileDirectoryUsed = *dir / "music";
-        QTimer::singleShot(0, form.get(), [this] {
-            QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnOK"), Qt::LeftButton);
+        QTimer::singleShot(0, dialog.get(), [this] {
+            QTest::mouseClick(Find<QPushButton>(dialog.get(), "bbtnOK"), Qt::LeftButton);
         });
         QTimer watchdog; // a refused OK must fail the test, not leave it waiting
         watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, form.get(), [this] { form->done(-1); });
+        connect(&watchdog, &QTimer::timeout, dialog.get(), [this] { dialog->done(-1); });
         watchdog.start(kTimeoutMs);
-        QCOMPARE(form->exec(), int(QDialog::Accepted));
-        QCOMPARE(Text(form->ChosenFolder()), Text(*dir / "music"));
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        QCOMPARE(Text(dialog->ChosenFolder()), Text(*dir / "music"));
     }
 
     void cancelChangesNothing() {
         settings.LastMP3FileDirectoryUsed = *dir / "music";
         const Settings before = settings;
-        ShowForm();
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnOK"), Qt::LeftButton);
-        QVERIFY(!form->ChosenFolder().empty()); // an earlier OK is forgotten at the next showing
-        ShowForm();
+        ShowDialog();
+        QTest::mouseClick(Find<QPushButton>(dialog.get(), "bbtnOK"), Qt::LeftButton);
+        QVERIFY(!dialog->ChosenFolder().empty()); // an earlier OK is forgotten at the next showing
+        ShowDialog();
         ChooseInTree(*dir / "empty");
-        QSignalSpy chosen(form.get(), &TAddDirForm::folderChosen);
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnCancel"), Qt::LeftButton);
-        QVERIFY(!form->isVisible());
-        QCOMPARE(form->result(), int(QDialog::Rejected));
+        QSignalSpy chosen(dialog.get(), &AddFolderDialog::folderChosen);
+        QTest::mouseClick(Find<QPushButton>(dialog.get(), "bbtnCancel"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(chosen.count(), 0);
-        QVERIFY(form->ChosenFolder().empty());
+        QVERIFY(dialog->ChosenFolder().empty());
         QVERIFY(settings == before);
         QVERIFY(messages.isEmpty());
     }
@@ -261,10 +261,10 @@ private Q_SLOTS:
     void buttonsTakeTheHighlightColourUnderTheMouse() {
         settings.HighlightColor = 0x123456; // red in the lowest byte
         const QColor highlight(0x56, 0x34, 0x12);
-        ShowForm();
-        auto* ok = Find<QPushButton>(form.get(), "bbtnOK");
-        auto* cancel = Find<QPushButton>(form.get(), "bbtnCancel");
-        const QColor normal = form->palette().color(QPalette::WindowText);
+        ShowDialog();
+        auto* ok = Find<QPushButton>(dialog.get(), "bbtnOK");
+        auto* cancel = Find<QPushButton>(dialog.get(), "bbtnCancel");
+        const QColor normal = dialog->palette().color(QPalette::WindowText);
         const auto enter = [](QWidget* widget) {
             QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
             QCoreApplication::sendEvent(widget, &event);
@@ -273,17 +273,17 @@ private Q_SLOTS:
         QCOMPARE(ok->palette().color(QPalette::ButtonText), highlight);
         enter(cancel);
         QCOMPARE(cancel->palette().color(QPalette::ButtonText), highlight);
-        QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), form->mapToGlobal(QPointF(1, 1)),
+        QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), dialog->mapToGlobal(QPointF(1, 1)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &move);
+        QCoreApplication::sendEvent(dialog.get(), &move);
         QCOMPARE(ok->palette().color(QPalette::ButtonText), normal);
         QCOMPARE(cancel->palette().color(QPalette::ButtonText), normal);
     }
 
     // Without a replaced reporter the message is a modal box with one OK button.
     void standardMessageBoxHasOneOkButton() {
-        form->SetMessageReporter(nullptr);
-        ShowForm();
+        dialog->SetMessageReporter(nullptr);
+        ShowDialog();
         ChooseInTree(*dir / "empty");
         QString seenText;
         int seenButtons = -1;
@@ -306,12 +306,12 @@ private Q_SLOTS:
             box->button(QMessageBox::Ok)->click();
         };
         QTimer::singleShot(20, closeBox);
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnOK"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(dialog.get(), "bbtnOK"), Qt::LeftButton);
         QCOMPARE(seenText, QStringLiteral("No songs to add in this directory"));
         QCOMPARE(seenButtons, 1);
-        QVERIFY(form->isVisible());
+        QVERIFY(dialog->isVisible());
     }
 };
 
-QTEST_MAIN(AddDirFormTest)
+QTEST_MAIN(AddFolderDialogTest)
 #include "AddFolderDialogTest.moc"

@@ -63,27 +63,27 @@ private:
         return paths;
     }
     // The main window with the old playlist loaded; Open Playlist answers the new one.
-    std::unique_ptr<TMainForm> MakeForm(MediaControl& media) {
+    std::unique_ptr<MainWindow> MakeMainWindow(MediaControl& media) {
         WriteBytes(*dir / "zephorn.ini", "");
-        auto form = std::make_unique<TMainForm>(ProgramFiles::In(dir->Path() + "/"),
-                                                *dir / "old.m3u", media);
+        auto mainWindow = std::make_unique<MainWindow>(ProgramFiles::In(dir->Path() + "/"),
+                                                       *dir / "old.m3u", media);
         FileDialogs dialogs;
         dialogs.openPlaylist = [this](QWidget*, const QString&) -> std::optional<QString> {
             return QString::fromStdString(*dir / "new.m3u");
         };
-        form->SetFileDialogs(dialogs);
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get(), 5000)) {
+        mainWindow->SetFileDialogs(dialogs);
+        mainWindow->show();
+        if (!QTest::qWaitForWindowExposed(mainWindow.get(), 5000)) {
             return nullptr;
         }
-        return form;
+        return mainWindow;
     }
-    static void PlayFirstSong(TMainForm& form) {
-        form.Core().Songs().LBFilename().SetItemIndex(0);
-        form.Core().Queue().QueueSelectedSong();
+    static void PlayFirstSong(MainWindow& mainWindow) {
+        mainWindow.Core().Songs().SongsByName().SetItemIndex(0);
+        mainWindow.Core().Queue().QueueSelectedSong();
     }
-    static void OpenPlaylist(TMainForm& form) {
-        Find<QAction>(&form, "mOpenPlaylist")->trigger(); // runs the load to its end
+    static void OpenPlaylist(MainWindow& mainWindow) {
+        Find<QAction>(&mainWindow, "mOpenPlaylist")->trigger(); // runs the load to its end
     }
     bool IsNewSong(const std::string& path) const {
         return std::find(newSongs.begin(), newSongs.end(), path) != newSongs.end();
@@ -101,28 +101,28 @@ private Q_SLOTS:
         MakePlaylist("old", "Old Artist", 3, std::string(400, 'U'));
         newSongs = MakePlaylist("new", "New Artist", 60, std::string(400, 'U'));
         FakeMedia media;
-        auto form = MakeForm(media);
-        QVERIFY(form);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 3, 5000);
-        PlayFirstSong(*form);
+        auto mainWindow = MakeMainWindow(media);
+        QVERIFY(mainWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow->Core().Songs().SongsByName().Count(), 3, 5000);
+        PlayFirstSong(*mainWindow);
         const std::string playing = media.FileName();
         QCOMPARE(media.State(), MediaControl::PlayState::Playing);
 
         media.FinishCurrentLater(); // the song ends while the load starts
         media.ClearCalls();
         PaintCounter bar;
-        Find<QProgressBar>(&form->Progress(), "ProgressBar")->installEventFilter(&bar);
-        OpenPlaylist(*form);
+        Find<QProgressBar>(&mainWindow->Progress(), "ProgressBar")->installEventFilter(&bar);
+        OpenPlaylist(*mainWindow);
         QVERIFY2(bar.paints > 0, "the progress window did not repaint during the load");
-        QCOMPARE(form->Core().Songs().LBFilename().Count(), 60);
+        QCOMPARE(mainWindow->Core().Songs().SongsByName().Count(), 60);
         QVERIFY2(media.Calls().empty(), "the end was handled inside the load");
-        QCOMPARE(form->Core().Songs().LBQueue().Count(), 1);
+        QCOMPARE(mainWindow->Core().Songs().QueueList().Count(), 1);
         QCOMPARE(media.FileName(), playing);
 
         QTRY_VERIFY_WITH_TIMEOUT(
             media.State() == MediaControl::PlayState::Playing && IsNewSong(media.FileName()), 5000);
-        QCOMPARE(form->Core().Songs().LBQueue().Count(), 1);
-        QVERIFY(form->Core().Songs().LBQueue().Strings(0).rfind("New Artist", 0) == 0);
+        QCOMPARE(mainWindow->Core().Songs().QueueList().Count(), 1);
+        QVERIFY(mainWindow->Core().Songs().QueueList().Strings(0).rfind("New Artist", 0) == 0);
         QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('\n'))));
     }
 
@@ -132,14 +132,14 @@ private Q_SLOTS:
         MakePlaylist("old", "Old Artist", 3, std::string(400, 'U'));
         newSongs = MakePlaylist("new", "New Artist", 60, std::string(400, 'U'));
         FakeMedia media;
-        auto form = MakeForm(media);
-        QVERIFY(form);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 3, 5000);
+        auto mainWindow = MakeMainWindow(media);
+        QVERIFY(mainWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow->Core().Songs().SongsByName().Count(), 3, 5000);
         const std::string recent = *dir / "recent.m3u";
         QVERIFY(!FileExists(recent));
 
-        QCoreApplication::postEvent(form->windowHandle(), new QCloseEvent);
-        OpenPlaylist(*form);
+        QCoreApplication::postEvent(mainWindow->windowHandle(), new QCloseEvent);
+        OpenPlaylist(*mainWindow);
         QVERIFY2(!FileExists(recent), "the window closed inside the load");
 
         QTRY_VERIFY_WITH_TIMEOUT(FileExists(recent), 5000);
@@ -154,23 +154,23 @@ private Q_SLOTS:
         MakePlaylist("old", "Old Artist", 1, demo.substr(0, 4000)); // about half a second
         newSongs = MakePlaylist("new", "New Artist", 60, demo);
         MpvMedia media(MpvMedia::AudioOutput::Null);
-        auto form = MakeForm(media);
-        QVERIFY(form);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 1, 5000);
-        PlayFirstSong(*form);
+        auto mainWindow = MakeMainWindow(media);
+        QVERIFY(mainWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow->Core().Songs().SongsByName().Count(), 1, 5000);
+        PlayFirstSong(*mainWindow);
         QCOMPARE(media.State(), MediaControl::PlayState::Playing);
         QVERIFY(WaitWithoutEvents([&] { return media.PropertyText("idle-active") == "yes"; }));
 
-        OpenPlaylist(*form);
-        QCOMPARE(form->Core().Songs().LBFilename().Count(), 60);
-        QCOMPARE(form->Core().Songs().LBQueue().Count(), 1);
-        QVERIFY(form->Core().Songs().LBQueue().Strings(0).rfind("Old Artist", 0) == 0);
+        OpenPlaylist(*mainWindow);
+        QCOMPARE(mainWindow->Core().Songs().SongsByName().Count(), 60);
+        QCOMPARE(mainWindow->Core().Songs().QueueList().Count(), 1);
+        QVERIFY(mainWindow->Core().Songs().QueueList().Strings(0).rfind("Old Artist", 0) == 0);
 
         QTRY_VERIFY_WITH_TIMEOUT(
             media.State() == MediaControl::PlayState::Playing && IsNewSong(media.FileName()), 5000);
-        QVERIFY(form->Core().Songs().LBQueue().Strings(0).rfind("New Artist", 0) == 0);
+        QVERIFY(mainWindow->Core().Songs().QueueList().Strings(0).rfind("New Artist", 0) == 0);
         QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('\n'))));
-        form.reset(); // before the player it uses
+        mainWindow.reset(); // before the player it uses
     }
 };
 

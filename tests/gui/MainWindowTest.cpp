@@ -32,7 +32,7 @@ long LineCount(const std::string& path) {
 
 } // namespace
 
-class MainFormTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
@@ -40,8 +40,8 @@ private:
     std::unique_ptr<FakeMedia> media;
     QStringList reported;
 
-    std::unique_ptr<TMainForm> MakeForm(const std::string& playlist = {}) {
-        return std::make_unique<TMainForm>(ProgramFiles::In(dir->Path() + "/"), playlist, *media);
+    std::unique_ptr<MainWindow> MakeMainWindow(const std::string& playlist = {}) {
+        return std::make_unique<MainWindow>(ProgramFiles::In(dir->Path() + "/"), playlist, *media);
     }
     // A playlist of `count` tagged songs by a few artists.
     std::string MakePlaylist(int count) {
@@ -55,10 +55,10 @@ private:
         WriteBytes(m3u, text);
         return m3u;
     }
-    static void ShowAndActivate(TMainForm& form) {
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&form, 5000));
+    static void ShowAndActivate(MainWindow& mainWindow) {
+        mainWindow.show();
+        mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow, 5000));
     }
 
 private Q_SLOTS:
@@ -71,33 +71,33 @@ private Q_SLOTS:
     void cleanup() { SetErrorReporter(nullptr); }
 
     void startsWithTheSavedViewAndItsCaption() {
-        auto form = MakeForm();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Zephorn 3.0"));
+        auto mainWindow = MakeMainWindow();
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Zephorn 3.0"));
         // No settings file yet: the defaults show songs by artist.
-        QVERIFY(!Find<QListView>(form.get(), "LBFilename")->isVisibleTo(form.get()));
-        QVERIFY(Find<QListView>(form.get(), "lbArtist")->isVisibleTo(form.get()));
-        QVERIFY(Find<QListView>(form.get(), "lbTitle")->isVisibleTo(form.get()));
+        QVERIFY(!Find<QListView>(mainWindow.get(), "LBFilename")->isVisibleTo(mainWindow.get()));
+        QVERIFY(Find<QListView>(mainWindow.get(), "lbArtist")->isVisibleTo(mainWindow.get()));
+        QVERIFY(Find<QListView>(mainWindow.get(), "lbTitle")->isVisibleTo(mainWindow.get()));
         QVERIFY(ReadBytes(*dir / "zephornlog.txt").find("file does not exist") !=
                 std::string::npos);
         QVERIFY(ReadBytes(*dir / "zephorn.ini").find("Sort By Artist = true") != std::string::npos);
     }
 
     void toggleListsSwitchesViewsAndSavesTheChoice() {
-        auto form = MakeForm();
-        auto* toggle = Find<QPushButton>(form.get(), "bbtnToggle");
+        auto mainWindow = MakeMainWindow();
+        auto* toggle = Find<QPushButton>(mainWindow.get(), "bbtnToggle");
         QCOMPARE(toggle->text(), QStringLiteral("Toggle Lists"));
         QTest::mouseClick(toggle, Qt::LeftButton);
-        QVERIFY(Find<QListView>(form.get(), "LBFilename")->isVisibleTo(form.get()));
-        QVERIFY(!Find<QListView>(form.get(), "lbArtist")->isVisibleTo(form.get()));
+        QVERIFY(Find<QListView>(mainWindow.get(), "LBFilename")->isVisibleTo(mainWindow.get()));
+        QVERIFY(!Find<QListView>(mainWindow.get(), "lbArtist")->isVisibleTo(mainWindow.get()));
         QVERIFY(ReadBytes(*dir / "zephorn.ini").find("Sort By Artist = false") !=
                 std::string::npos);
-        form.reset();
-        auto again = MakeForm(); // the next start shows the same view
+        mainWindow.reset();
+        auto again = MakeMainWindow(); // the next start shows the same view
         QVERIFY(Find<QListView>(again.get(), "LBFilename")->isVisibleTo(again.get()));
     }
 
     void fileMenuHasItsItems() {
-        auto form = MakeForm();
+        auto mainWindow = MakeMainWindow();
         const std::pair<const char*, const char*> items[] = {
             {"mNewPlaylist", "&New Playlist"},
             {"mOpenPlaylist", "Open &Playlist..."},
@@ -105,7 +105,7 @@ private Q_SLOTS:
             {"mExit", "E&xit"},
         };
         for (const auto& [name, caption] : items) {
-            auto* action = Find<QAction>(form.get(), name);
+            auto* action = Find<QAction>(mainWindow.get(), name);
             QCOMPARE(action->text(), QString::fromUtf8(caption));
             QVERIFY(action->isEnabled());
         }
@@ -113,67 +113,67 @@ private Q_SLOTS:
 
     void commandLinePlaylistLoadsOnceAtActivation() {
         const std::string m3u = MakePlaylist(30);
-        auto form = MakeForm(m3u);
-        auto* filenames = Find<QListView>(form.get(), "LBFilename");
+        auto mainWindow = MakeMainWindow(m3u);
+        auto* filenames = Find<QListView>(mainWindow.get(), "LBFilename");
         QCOMPARE(filenames->model()->rowCount(), 0); // nothing before the window shows
-        ShowAndActivate(*form);
+        ShowAndActivate(*mainWindow);
         QTRY_COMPARE_WITH_TIMEOUT(filenames->model()->rowCount(), 30, 5000);
-        QCOMPARE(Find<QLabel>(form.get(), "lblAvailSongs")->text(), QStringLiteral("30"));
-        QCOMPARE(Find<QListView>(form.get(), "lbArtist")->model()->rowCount(), 4);
-        QVERIFY(!form->Progress().isVisible());
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblAvailSongs")->text(), QStringLiteral("30"));
+        QCOMPARE(Find<QListView>(mainWindow.get(), "lbArtist")->model()->rowCount(), 4);
+        QVERIFY(!mainWindow->Progress().isVisible());
 
-        form->Core().Songs().NewPlaylist();
+        mainWindow->Core().Songs().NewPlaylist();
         QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(form.get(), &activate);
+        QCoreApplication::sendEvent(mainWindow.get(), &activate);
         QCOMPARE(filenames->model()->rowCount(), 0); // not loaded a second time
         QVERIFY(reported.isEmpty());
     }
 
     void unreadableCommandLinePlaylistIsReportedOnce() {
-        auto form = MakeForm(*dir / "missing.m3u");
-        ShowAndActivate(*form);
+        auto mainWindow = MakeMainWindow(*dir / "missing.m3u");
+        ShowAndActivate(*mainWindow);
         QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 5000);
         QVERIFY(reported.first().contains(QStringLiteral("missing.m3u")));
         QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(form.get(), &activate);
+        QCoreApplication::sendEvent(mainWindow.get(), &activate);
         QTest::qWait(50);
         QCOMPARE(reported.size(), 1);
-        QVERIFY(!form->Progress().isVisible());
+        QVERIFY(!mainWindow->Progress().isVisible());
     }
 
     void progressBarMovesDuringALongLoad() {
         const std::string m3u = MakePlaylist(400);
-        auto form = MakeForm(m3u);
-        auto* bar = Find<QProgressBar>(&form->Progress(), "ProgressBar");
+        auto mainWindow = MakeMainWindow(m3u);
+        auto* bar = Find<QProgressBar>(&mainWindow->Progress(), "ProgressBar");
         QSignalSpy moves(bar, &QProgressBar::valueChanged);
-        ShowAndActivate(*form);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 400, 10000);
+        ShowAndActivate(*mainWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow->Core().Songs().SongsByName().Count(), 400, 10000);
         QVERIFY2(moves.count() >= 20, qPrintable(QString::number(moves.count())));
-        QVERIFY(!form->Progress().isVisible());
+        QVERIFY(!mainWindow->Progress().isVisible());
     }
 
     void clickInSongListSelectsArtistAndTitle() {
         const std::string m3u = MakePlaylist(8);
-        auto form = MakeForm(m3u);
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnToggle"), Qt::LeftButton);
-        ShowAndActivate(*form);
-        auto* filenames = Find<QListView>(form.get(), "LBFilename");
+        auto mainWindow = MakeMainWindow(m3u);
+        QTest::mouseClick(Find<QPushButton>(mainWindow.get(), "bbtnToggle"), Qt::LeftButton);
+        ShowAndActivate(*mainWindow);
+        auto* filenames = Find<QListView>(mainWindow.get(), "LBFilename");
         QTRY_COMPARE_WITH_TIMEOUT(filenames->model()->rowCount(), 8, 5000);
         const QModelIndex third = filenames->model()->index(2, 0);
         QTest::mouseClick(filenames->viewport(), Qt::LeftButton, {},
                           filenames->visualRect(third).center());
-        Library& songs = form->Core().Songs();
-        QCOMPARE(songs.LBFilename().ItemIndex(), 2);
-        const TSong* song = songs.LBFilename().Objects(2);
-        QCOMPARE(songs.lbArtist().Strings(songs.lbArtist().ItemIndex()), song->Artist());
-        QCOMPARE(songs.lbTitle().Strings(songs.lbTitle().ItemIndex()), song->Title());
-        QCOMPARE(Find<QListView>(form.get(), "lbArtist")->currentIndex().row(),
-                 songs.lbArtist().ItemIndex());
+        Library& songs = mainWindow->Core().Songs();
+        QCOMPARE(songs.SongsByName().ItemIndex(), 2);
+        const Song* song = songs.SongsByName().Objects(2);
+        QCOMPARE(songs.Artists().Strings(songs.Artists().ItemIndex()), song->Artist());
+        QCOMPARE(songs.ArtistTitles().Strings(songs.ArtistTitles().ItemIndex()), song->Title());
+        QCOMPARE(Find<QListView>(mainWindow.get(), "lbArtist")->currentIndex().row(),
+                 songs.Artists().ItemIndex());
     }
 
     void openAndSaveThroughTheFileMenu() {
         const std::string m3u = MakePlaylist(5);
-        auto form = MakeForm();
+        auto mainWindow = MakeMainWindow();
         const std::string saved = *dir / "saved.m3u";
         FileDialogs dialogs;
         dialogs.openPlaylist = [&](QWidget*, const QString&) -> std::optional<QString> {
@@ -182,100 +182,100 @@ private Q_SLOTS:
         dialogs.savePlaylist = [&](QWidget*) -> std::optional<QString> {
             return QString::fromStdString(saved);
         };
-        form->SetFileDialogs(dialogs);
-        Find<QAction>(form.get(), "mOpenPlaylist")->trigger();
-        QCOMPARE(form->Core().Songs().LBFilename().Count(), 5);
-        QCOMPARE(form->Core().Options().LastPlaylistOpened, m3u);
-        Find<QAction>(form.get(), "mSavePlaylist")->trigger();
+        mainWindow->SetFileDialogs(dialogs);
+        Find<QAction>(mainWindow.get(), "mOpenPlaylist")->trigger();
+        QCOMPARE(mainWindow->Core().Songs().SongsByName().Count(), 5);
+        QCOMPARE(mainWindow->Core().Options().LastPlaylistOpened, m3u);
+        Find<QAction>(mainWindow.get(), "mSavePlaylist")->trigger();
         QCOMPARE(LineCount(saved), 5L);
 
         dialogs.openPlaylist = [](QWidget*, const QString&) { return std::optional<QString>(); };
-        form->SetFileDialogs(dialogs);
-        Find<QAction>(form.get(), "mOpenPlaylist")->trigger(); // cancelled: nothing changes
-        QCOMPARE(form->Core().Songs().LBFilename().Count(), 5);
+        mainWindow->SetFileDialogs(dialogs);
+        Find<QAction>(mainWindow.get(), "mOpenPlaylist")->trigger(); // cancelled: nothing changes
+        QCOMPARE(mainWindow->Core().Songs().SongsByName().Count(), 5);
 
-        Find<QAction>(form.get(), "mNewPlaylist")->trigger();
-        QCOMPARE(form->Core().Songs().LBFilename().Count(), 0);
-        QCOMPARE(Find<QLabel>(form.get(), "lblAvailSongs")->text(), QString());
+        Find<QAction>(mainWindow.get(), "mNewPlaylist")->trigger();
+        QCOMPARE(mainWindow->Core().Songs().SongsByName().Count(), 0);
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblAvailSongs")->text(), QString());
         QVERIFY(reported.isEmpty());
     }
 
     void searchAsYouTypeAndQueueFromTheResults() {
         const std::string m3u = MakePlaylist(12);
-        auto form = MakeForm(m3u);
-        ShowAndActivate(*form);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 12, 5000);
-        auto* box = Find<QLineEdit>(form.get(), "edSearch");
-        auto* results = Find<QListView>(form.get(), "LBSearch");
+        auto mainWindow = MakeMainWindow(m3u);
+        ShowAndActivate(*mainWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow->Core().Songs().SongsByName().Count(), 12, 5000);
+        auto* box = Find<QLineEdit>(mainWindow.get(), "edSearch");
+        auto* results = Find<QListView>(mainWindow.get(), "LBSearch");
         QTest::keyClicks(box, QStringLiteral("title 1"));
-        QVERIFY(Find<QTimer>(form.get(), "Timer2")->isActive());
-        QVERIFY(Find<QTimer>(form.get(), "Timer3")->isActive());
-        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "Timer2"), "timeout");
+        QVERIFY(Find<QTimer>(mainWindow.get(), "Timer2")->isActive());
+        QVERIFY(Find<QTimer>(mainWindow.get(), "Timer3")->isActive());
+        QMetaObject::invokeMethod(Find<QTimer>(mainWindow.get(), "Timer2"), "timeout");
         QVERIFY(results->model()->rowCount() >= 3); // Title 1, Title 10, Title 11 at least
         QVERIFY(results->isEnabled());
         const QRect first = results->visualRect(results->model()->index(0, 0));
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first.center());
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first.center());
-        QCOMPARE(form->Core().Songs().LBQueue().Count(), 1);
+        QCOMPARE(mainWindow->Core().Songs().QueueList().Count(), 1);
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
 
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnClear"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(mainWindow.get(), "bbtnClear"), Qt::LeftButton);
         QCOMPARE(box->text(), QString());
         QCOMPARE(results->model()->rowCount(), 0);
         QTest::keyClicks(box, QStringLiteral("zzzz"));
-        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "Timer2"), "timeout");
+        QMetaObject::invokeMethod(Find<QTimer>(mainWindow.get(), "Timer2"), "timeout");
         QCOMPARE(results->model()->index(0, 0).data().toString(),
                  QStringLiteral("No Matching Songs Found..."));
         QVERIFY(!results->isEnabled());
-        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "Timer3"), "timeout");
+        QMetaObject::invokeMethod(Find<QTimer>(mainWindow.get(), "Timer3"), "timeout");
         QCOMPARE(box->text(), QString()); // twenty seconds later the search clears itself
         QVERIFY(reported.isEmpty());
     }
 
     void addFilesAndAFolderThroughTheWindow() {
         MakePlaylist(3); // song0..song2 in the folder
-        auto form = MakeForm();
+        auto mainWindow = MakeMainWindow();
         FileDialogs dialogs = FileDialogs::Standard();
         dialogs.addFiles = [&](QWidget*) {
             return QStringList{QString::fromStdString(*dir / "song0.mp3"),
                                QString::fromStdString(*dir / "song1.mp3")};
         };
-        form->SetFileDialogs(dialogs);
-        Find<QAction>(form.get(), "mAddFiles")->trigger();
-        QCOMPARE(form->Core().Songs().LBFilename().Count(), 2);
-        QTest::mouseClick(Find<QPushButton>(form.get(), "btnOpenFile"), Qt::LeftButton);
-        QCOMPARE(form->Core().Songs().LBBackup().Count(), 4); // added again, after the others
+        mainWindow->SetFileDialogs(dialogs);
+        Find<QAction>(mainWindow.get(), "mAddFiles")->trigger();
+        QCOMPARE(mainWindow->Core().Songs().SongsByName().Count(), 2);
+        QTest::mouseClick(Find<QPushButton>(mainWindow.get(), "btnOpenFile"), Qt::LeftButton);
+        QCOMPARE(mainWindow->Core().Songs().AllSongs().Count(), 4); // added again, after the others
 
-        form->Core().Options().LastMP3FileDirectoryUsed = dir->Path();
-        Find<QAction>(form.get(), "mOpenDirectory")->trigger();
-        TAddDirForm& dialog = form->AddDirDialog();
+        mainWindow->Core().Options().LastMP3FileDirectoryUsed = dir->Path();
+        Find<QAction>(mainWindow.get(), "mOpenDirectory")->trigger();
+        AddFolderDialog& dialog = mainWindow->FolderDialog();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), 5000);
         QTest::mouseClick(Find<QPushButton>(&dialog, "bbtnOK"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBBackup().Count(), 3, 5000);
-        QCOMPARE(form->Core().Options().LastMP3FileDirectoryUsed, dir->Path());
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow->Core().Songs().AllSongs().Count(), 3, 5000);
+        QCOMPARE(mainWindow->Core().Options().LastMP3FileDirectoryUsed, dir->Path());
         QVERIFY(reported.isEmpty());
     }
 
     void layoutKeepsControlsInsideAtEverySize() {
-        auto form = MakeForm();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get(), 5000));
-        QWidget* central = form->centralWidget();
+        auto mainWindow = MakeMainWindow();
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get(), 5000));
+        QWidget* central = mainWindow->centralWidget();
         for (const QSize client : {QSize(492, 354), QSize(621, 417), QSize(622, 417),
                                    QSize(634, 417), QSize(2992, 1954)}) {
-            form->resize(client + (form->size() - central->size()));
+            mainWindow->resize(client + (mainWindow->size() - central->size()));
             QCoreApplication::processEvents();
             const QRect inside = central->rect();
             for (const char* name : {"LBFilename", "lbArtist", "lbTitle", "LBQueue", "LBSearch",
                                      "bbtnExit", "bbtnRandom5", "edSearch", "pbVolume"}) {
-                auto* control = Find<QWidget>(form.get(), name);
+                auto* control = Find<QWidget>(mainWindow.get(), name);
                 QVERIFY2(inside.contains(control->geometry()),
                          qPrintable(QStringLiteral("%1 at %2x%3")
                                         .arg(QString::fromUtf8(name))
                                         .arg(client.width())
                                         .arg(client.height())));
             }
-            const bool wide = Find<QWidget>(form.get(), "zxLogo")->isVisible();
+            const bool wide = Find<QWidget>(mainWindow.get(), "zxLogo")->isVisible();
             if (client.width() !=
                 621) { // at 629 outer the answer depends on the queue's last height
                 QVERIFY2(wide == (client.width() >= 622),
@@ -287,18 +287,18 @@ private Q_SLOTS:
     // The window opens as the first layout pass at the design size lays it out: the logo limited
     // by the queue's design height (141 by 105), lists 237 wide.
     void opensWithTheFirstLayoutPass() {
-        auto form = MakeForm();
-        ShowAndActivate(*form);
-        QCOMPARE(form->centralWidget()->size(), QSize(634, 417));
-        QCOMPARE(Find<QWidget>(form.get(), "zxLogo")->geometry(), QRect(247, 26, 141, 105));
-        QCOMPARE(Find<QWidget>(form.get(), "imZXLogo")->geometry(), QRect(247, 26, 141, 105));
-        QCOMPARE(Find<QWidget>(form.get(), "lbArtist")->geometry(), QRect(2, 27, 237, 252));
-        QCOMPARE(Find<QWidget>(form.get(), "LBQueue")->geometry(), QRect(396, 27, 237, 126));
-        QCOMPARE(Find<QWidget>(form.get(), "pbVolume")->geometry().left(), 285);
+        auto mainWindow = MakeMainWindow();
+        ShowAndActivate(*mainWindow);
+        QCOMPARE(mainWindow->centralWidget()->size(), QSize(634, 417));
+        QCOMPARE(Find<QWidget>(mainWindow.get(), "zxLogo")->geometry(), QRect(247, 26, 141, 105));
+        QCOMPARE(Find<QWidget>(mainWindow.get(), "imZXLogo")->geometry(), QRect(247, 26, 141, 105));
+        QCOMPARE(Find<QWidget>(mainWindow.get(), "lbArtist")->geometry(), QRect(2, 27, 237, 252));
+        QCOMPARE(Find<QWidget>(mainWindow.get(), "LBQueue")->geometry(), QRect(396, 27, 237, 126));
+        QCOMPARE(Find<QWidget>(mainWindow.get(), "pbVolume")->geometry().left(), 285);
     }
 
     void buttonsCarryTheirCaptions() {
-        auto form = MakeForm();
+        auto mainWindow = MakeMainWindow();
         const std::pair<const char*, const char*> buttons[] = {
             {"btnOpenPlaylist", "Open Playlist"},
             {"btnSavePlaylist", "Save Playlist"},
@@ -311,18 +311,18 @@ private Q_SLOTS:
             {"bbtnClear", "Clear"},
         };
         for (const auto& [name, caption] : buttons) {
-            QCOMPARE(Find<QPushButton>(form.get(), name)->text(), QString::fromUtf8(caption));
+            QCOMPARE(Find<QPushButton>(mainWindow.get(), name)->text(), QString::fromUtf8(caption));
         }
     }
 
     // Every control explains itself in the help sentence when the mouse is over it; only those
     // the design marks also show a tooltip. The logo picture has a sentence of its own.
     void helpSentencesAndTooltips() {
-        auto form = MakeForm();
-        ShowAndActivate(*form);
-        QTest::mouseClick(Find<QPushButton>(form.get(), "bbtnToggle"), Qt::LeftButton);
-        auto* help = Find<QLabel>(form.get(), "lblHelp");
-        auto* light = Find<QLabel>(form.get(), "imLight");
+        auto mainWindow = MakeMainWindow();
+        ShowAndActivate(*mainWindow);
+        QTest::mouseClick(Find<QPushButton>(mainWindow.get(), "bbtnToggle"), Qt::LeftButton);
+        auto* help = Find<QLabel>(mainWindow.get(), "lblHelp");
+        auto* light = Find<QLabel>(mainWindow.get(), "imLight");
         struct Control {
             const char* name;
             const char* sentence;
@@ -344,7 +344,7 @@ private Q_SLOTS:
             {"imZXLogo", nullptr, true}, // an invitation of our own wording
         };
         for (const Control& c : controls) {
-            auto* control = Find<QWidget>(form.get(), c.name);
+            auto* control = Find<QWidget>(mainWindow.get(), c.name);
             auto* view = qobject_cast<QAbstractScrollArea*>(control);
             QWidget* under = view ? view->viewport() : control;
             const QPointF at(under->width() / 2.0, under->height() / 2.0);
@@ -364,9 +364,9 @@ private Q_SLOTS:
             }
         }
         for (const char* name : {"lbArtist", "lbTitle", "lblSongStatus"}) {
-            QCOMPARE(Find<QWidget>(form.get(), name)->toolTip(), QString());
+            QCOMPARE(Find<QWidget>(mainWindow.get(), name)->toolTip(), QString());
         }
-        QVERIFY(!Find<QWidget>(form.get(), "zxLogo")->toolTip().isEmpty());
+        QVERIFY(!Find<QWidget>(mainWindow.get(), "zxLogo")->toolTip().isEmpty());
     }
 
     void everyWayOutWritesTheRecentPlaylist() {
@@ -374,22 +374,22 @@ private Q_SLOTS:
         const std::string recent = *dir / "recent.m3u";
         for (const char* way : {"mExit", "bbtnExit", "close"}) {
             std::remove(recent.c_str());
-            auto form = MakeForm(m3u);
-            ShowAndActivate(*form);
-            QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 3, 5000);
+            auto mainWindow = MakeMainWindow(m3u);
+            ShowAndActivate(*mainWindow);
+            QTRY_COMPARE_WITH_TIMEOUT(mainWindow->Core().Songs().SongsByName().Count(), 3, 5000);
             if (std::string_view(way) == "mExit") {
-                Find<QAction>(form.get(), way)->trigger();
+                Find<QAction>(mainWindow.get(), way)->trigger();
             } else if (std::string_view(way) == "bbtnExit") {
-                QTest::mouseClick(Find<QPushButton>(form.get(), way), Qt::LeftButton);
+                QTest::mouseClick(Find<QPushButton>(mainWindow.get(), way), Qt::LeftButton);
             } else {
-                form->close();
+                mainWindow->close();
             }
-            QVERIFY2(!form->isVisible(), way);
+            QVERIFY2(!mainWindow->isVisible(), way);
             QCOMPARE(LineCount(recent), 3L);
         }
         QVERIFY(reported.isEmpty());
     }
 };
 
-QTEST_MAIN(MainFormTest)
+QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

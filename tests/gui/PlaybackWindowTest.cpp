@@ -48,13 +48,13 @@ class PlaybackWindowTest : public QObject {
 private:
     std::unique_ptr<TempFolder> dir;
     std::unique_ptr<FakeMedia> media;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> mainWindow;
     QStringList reported;
 
-    QPushButton* Button(const char* name) { return Find<QPushButton>(form.get(), name); }
-    QAction* Action(const char* name) { return Find<QAction>(form.get(), name); }
-    QListView* View(const char* name) { return Find<QListView>(form.get(), name); }
-    Library& Songs() { return form->Core().Songs(); }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(mainWindow.get(), name); }
+    QAction* Action(const char* name) { return Find<QAction>(mainWindow.get(), name); }
+    QListView* View(const char* name) { return Find<QListView>(mainWindow.get(), name); }
+    Library& Songs() { return mainWindow->Core().Songs(); }
 
     void DoubleClickRow(QListView* view, int row) {
         const QRect place = view->visualRect(view->model()->index(row, 0));
@@ -68,25 +68,25 @@ private:
         QCoreApplication::sendEvent(widget, &move);
     }
     void Tick(const char* timer) {
-        QMetaObject::invokeMethod(Find<QTimer>(form.get(), timer), "timeout");
+        QMetaObject::invokeMethod(Find<QTimer>(mainWindow.get(), timer), "timeout");
     }
     // What the host sees of the status message: empty while the logo shows, else its text.
     QString MessageOnScreen() {
-        const LogoArea& logo = form->Logo();
-        const bool up = logo.lblMessage()->isVisible() && logo.imBlank()->isVisible() &&
-                        !logo.imZXLogo()->isVisible();
-        const bool logoUp = !logo.lblMessage()->isVisible() && !logo.imBlank()->isVisible() &&
-                            logo.imZXLogo()->isVisible();
+        const LogoArea& logo = mainWindow->Logo();
+        const bool up = logo.MessageLabel()->isVisible() && logo.BlankPicture()->isVisible() &&
+                        !logo.LogoPicture()->isVisible();
+        const bool logoUp = !logo.MessageLabel()->isVisible() &&
+                            !logo.BlankPicture()->isVisible() && logo.LogoPicture()->isVisible();
         if (!up && !logoUp) {
             return QStringLiteral("(a mix of logo and message)");
         }
-        return up ? logo.lblMessage()->text() : QString();
+        return up ? logo.MessageLabel()->text() : QString();
     }
     // Resizes the window's client area (the central widget) to `client`.
     void ResizeClient(QSize client) {
-        form->resize(client + (form->size() - form->centralWidget()->size()));
+        mainWindow->resize(client + (mainWindow->size() - mainWindow->centralWidget()->size()));
         QCoreApplication::processEvents();
-        QCOMPARE(form->centralWidget()->size(), client);
+        QCOMPARE(mainWindow->centralWidget()->size(), client);
     }
     void PlayAndTick(int row) {
         media->SetDuration(185);
@@ -96,9 +96,9 @@ private:
     }
     // The now-playing line and the help sentence are drawn whole, inside the window.
     void CheckWrappedLabelsFit(const char* when) {
-        QWidget* central = form->centralWidget();
+        QWidget* central = mainWindow->centralWidget();
         for (const char* name : {"lblSongStatus", "lblHelp"}) {
-            auto* label = Find<QLabel>(form.get(), name);
+            auto* label = Find<QLabel>(mainWindow.get(), name);
             if (!label->isVisible()) {
                 continue;
             }
@@ -109,9 +109,9 @@ private:
             const QString cut = CutOff(label);
             QVERIFY2(cut.isEmpty(), qPrintable(where + QStringLiteral(": ") + cut));
         }
-        auto* help = Find<QLabel>(form.get(), "lblHelp");
+        auto* help = Find<QLabel>(mainWindow.get(), "lblHelp");
         if (help->isVisible()) {
-            QCOMPARE(help->width(), Find<QWidget>(form.get(), "zxLogo")->width());
+            QCOMPARE(help->width(), Find<QWidget>(mainWindow.get(), "zxLogo")->width());
         }
     }
 
@@ -130,15 +130,15 @@ private Q_SLOTS:
         }
         WriteBytes(*dir / "party.m3u", text);
         WriteBytes(*dir / "zephorn.ini", ""); // start from the defaults, then show songs
-        form = std::make_unique<TMainForm>(ProgramFiles::In(dir->Path() + "/"), *dir / "party.m3u",
-                                           *media);
+        mainWindow = std::make_unique<MainWindow>(ProgramFiles::In(dir->Path() + "/"),
+                                                  *dir / "party.m3u", *media);
         QTest::mouseClick(Button("bbtnToggle"), Qt::LeftButton);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get(), 5000));
-        QTRY_COMPARE_WITH_TIMEOUT(Songs().LBFilename().Count(), 6, 5000);
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get(), 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(Songs().SongsByName().Count(), 6, 5000);
     }
     void cleanup() {
-        form.reset();
+        mainWindow.reset();
         SetErrorReporter(nullptr);
     }
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
     }
     void announcementsStayTheirFiveSeconds() {
         QFETCH(QByteArray, announcement);
-        QTimer* timerMsg = form->Logo().timerMsg();
+        QTimer* timerMsg = mainWindow->Logo().MessageTimer();
         media->SetDuration(185);
         media->SetPosition(3);
         QElapsedTimer since;
@@ -161,12 +161,12 @@ private Q_SLOTS:
             DoubleClickRow(View("LBFilename"), 1);
             DoubleClickRow(View("LBFilename"), 2);
             since.start();
-            expected = QString::fromStdString(Songs().LBQueue().Strings(1)) +
+            expected = QString::fromStdString(Songs().QueueList().Strings(1)) +
                        QStringLiteral(" has been added to the Queue...");
         } else if (announcement == "picked") {
             QTest::mouseClick(Button("bbtnSkip"), Qt::LeftButton);
             since.start();
-            expected = QString::fromStdString(Songs().LBQueue().Strings(0)) +
+            expected = QString::fromStdString(Songs().QueueList().Strings(0)) +
                        QStringLiteral(" has been randomly picked");
         } else {
             PlayAndTick(0); // the time labels show a time
@@ -175,7 +175,7 @@ private Q_SLOTS:
             }
             QTest::mouseClick(Button("bbtnSkip"), Qt::LeftButton);
             since.start();
-            expected = form->Logo().lblMessage()->text();
+            expected = mainWindow->Logo().MessageLabel()->text();
             QVERIFY2(expected.startsWith(QStringLiteral("Playback stopped")), qPrintable(expected));
         }
         QCOMPARE(MessageOnScreen(), expected);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         } else if (announcement == "picked") {
             media->FinishCurrent(); // the next random pick replaces the message
             since.start();
-            expected = QString::fromStdString(Songs().LBQueue().Strings(0)) +
+            expected = QString::fromStdString(Songs().QueueList().Strings(0)) +
                        QStringLiteral(" has been randomly picked");
             Tick("timer1");
             QCOMPARE(MessageOnScreen(), expected);
@@ -217,12 +217,12 @@ private Q_SLOTS:
         PlayAndTick(0);
         QVERIFY(!MessageOnScreen().isEmpty());
         if (resize) {
-            ResizeClient(form->centralWidget()->size() + QSize(40, 20));
+            ResizeClient(mainWindow->centralWidget()->size() + QSize(40, 20));
         } else {
-            QTest::mouseClick(Find<QLabel>(form.get(), "lblTimeRem"), Qt::LeftButton);
+            QTest::mouseClick(Find<QLabel>(mainWindow.get(), "lblTimeRem"), Qt::LeftButton);
         }
         QCOMPARE(MessageOnScreen(), QString());
-        QVERIFY(form->Logo().timerMsg()->isActive()); // its countdown goes on, harmless
+        QVERIFY(mainWindow->Logo().MessageTimer()->isActive()); // its countdown goes on, harmless
         Tick("timer1");
         QCOMPARE(MessageOnScreen(), QString());
     }
@@ -233,13 +233,13 @@ private Q_SLOTS:
         WriteSong(path);
         Songs().AddFiles({path});
         const int row =
-            Songs().LBFilename().IndexOf("Kick Drum Collective - Warehouse Sunrise Extended");
+            Songs().SongsByName().IndexOf("Kick Drum Collective - Warehouse Sunrise Extended");
         QVERIFY(row >= 0);
         ResizeClient({1100, 600});
         PlayAndTick(row);
-        MoveOver(Find<QLabel>(form.get(), "lblTimeRem"));
-        QVERIFY(Find<QLabel>(form.get(), "lblSongStatus")->isVisible());
-        QVERIFY(Find<QLabel>(form.get(), "lblHelp")->isVisible());
+        MoveOver(Find<QLabel>(mainWindow.get(), "lblTimeRem"));
+        QVERIFY(Find<QLabel>(mainWindow.get(), "lblSongStatus")->isVisible());
+        QVERIFY(Find<QLabel>(mainWindow.get(), "lblHelp")->isVisible());
         CheckWrappedLabelsFit("at the start");
         for (const QSize client : {QSize(640, 600), QSize(1400, 700), QSize(700, 600)}) {
             ResizeClient(client);
@@ -250,14 +250,14 @@ private Q_SLOTS:
         media->FinishCurrent();
         Tick("timer1");
         CheckWrappedLabelsFit("after the next song");
-        MoveOver(Find<QLabel>(form.get(), "lblTimeElapsed"));
+        MoveOver(Find<QLabel>(mainWindow.get(), "lblTimeElapsed"));
         CheckWrappedLabelsFit("with another sentence");
     }
 
     // The volume label shows its number and the "%" whole, from 0 to 100.
     void volumeLabelShowsEveryValueWhole() {
-        auto* bar = Find<QProgressBar>(form.get(), "pbVolume");
-        auto* level = Find<QLabel>(form.get(), "lblVolumeLevel");
+        auto* bar = Find<QProgressBar>(mainWindow.get(), "pbVolume");
+        auto* level = Find<QLabel>(mainWindow.get(), "lblVolumeLevel");
         const auto setVolume = [&](int percent) {
             const QPoint at(percent * bar->width() / 100, bar->height() / 2);
             QTest::mousePress(bar, Qt::LeftButton, {}, at);
@@ -273,7 +273,7 @@ private Q_SLOTS:
             ResizeClient(client);
             PlayAndTick(0);
             QVERIFY2(CutOff(level).isEmpty(), qPrintable(CutOff(level)));
-            QVERIFY(form->centralWidget()->rect().contains(level->geometry()));
+            QVERIFY(mainWindow->centralWidget()->rect().contains(level->geometry()));
         }
     }
 
@@ -281,7 +281,7 @@ private Q_SLOTS:
     void queueRefusesTypedCharactersOnly() {
         DoubleClickRow(View("LBFilename"), 0);
         DoubleClickRow(View("LBFilename"), 1);
-        form->Core().Options().AllowQueueShuffle = false;
+        mainWindow->Core().Options().AllowQueueShuffle = false;
         auto* queue = View("LBQueue");
         const QString refusal =
             QStringLiteral("Cannot move song in Queue. Queue modification is not enabled...");
@@ -293,38 +293,39 @@ private Q_SLOTS:
             {Qt::Key_F2, false},    {Qt::Key_Shift, false},
         };
         for (const auto& [key, refused] : keys) {
-            QMetaObject::invokeMethod(form->Logo().timerMsg(), "timeout"); // the logo again
+            QMetaObject::invokeMethod(mainWindow->Logo().MessageTimer(),
+                                      "timeout"); // the logo again
             Tick("Timer4");
             QTest::keyClick(queue, key);
             QCOMPARE(MessageOnScreen(), refused ? refusal : QString());
         }
-        QCOMPARE(Songs().LBQueue().Count(), 2);
+        QCOMPARE(Songs().QueueList().Count(), 2);
     }
 
     // A window that stopped staying on top at the end of a song stays on top again when shown.
     void progressAndAddDirectoryStayOnTopEachTimeShown() {
-        ShowWatcher progress(&form->Progress());
-        ShowWatcher addDir(&form->AddDirDialog());
+        ShowWatcher progress(&mainWindow->Progress());
+        ShowWatcher addDir(&mainWindow->FolderDialog());
         PlayAndTick(0);
         media->FinishCurrent(); // both windows are hidden now: they stop staying on top
-        QVERIFY(!form->Progress().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(!form->AddDirDialog().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!mainWindow->Progress().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!mainWindow->FolderDialog().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
         FileDialogs dialogs = FileDialogs::Standard();
         dialogs.openPlaylist = [this](QWidget*, const QString&) -> std::optional<QString> {
             return QString::fromStdString(*dir / "party.m3u");
         };
-        form->SetFileDialogs(dialogs);
+        mainWindow->SetFileDialogs(dialogs);
         Action("mOpenPlaylist")->trigger();
         QCOMPARE(progress.flagsWhenShown.size(), 1);
         QVERIFY(progress.flagsWhenShown.first().testFlag(Qt::WindowStaysOnTopHint));
 
         Action("mOpenDirectory")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(form->AddDirDialog().isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow->FolderDialog().isVisible(), 5000);
         QVERIFY(!addDir.flagsWhenShown.isEmpty());
         QVERIFY(addDir.flagsWhenShown.last().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(form->AddDirDialog().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        form->AddDirDialog().hide();
+        QVERIFY(mainWindow->FolderDialog().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        mainWindow->FolderDialog().hide();
         QVERIFY(reported.isEmpty());
     }
 
@@ -339,36 +340,36 @@ private Q_SLOTS:
         }
         QVERIFY(Button("bbtnSkip")->isEnabled()); // songs are loaded
         QVERIFY(Action("mSkip")->isEnabled());
-        QVERIFY(!Find<QWidget>(form.get(), "panTimeRem")->isVisible());
-        QCOMPARE(Find<QLabel>(form.get(), "lblVolumeLevel")->text(), QStringLiteral("80%"));
+        QVERIFY(!Find<QWidget>(mainWindow.get(), "panTimeRem")->isVisible());
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblVolumeLevel")->text(), QStringLiteral("80%"));
         QCOMPARE(media->Volume(), -400);
-        QVERIFY(Find<QTimer>(form.get(), "Timer4")->isActive());
-        QVERIFY(!Find<QTimer>(form.get(), "timer1")->isActive());
+        QVERIFY(Find<QTimer>(mainWindow.get(), "Timer4")->isActive());
+        QVERIFY(!Find<QTimer>(mainWindow.get(), "timer1")->isActive());
     }
 
     void doubleClickQueuesAndPlays() {
         DoubleClickRow(View("LBFilename"), 1);
-        QCOMPARE(Songs().LBQueue().Count(), 1);
+        QCOMPARE(Songs().QueueList().Count(), 1);
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
-        const QString text = QString::fromStdString(Songs().LBQueue().Strings(0));
-        QCOMPARE(form->Logo().lblMessage()->text(),
+        const QString text = QString::fromStdString(Songs().QueueList().Strings(0));
+        QCOMPARE(mainWindow->Logo().MessageLabel()->text(),
                  text + QStringLiteral(" has been added to the Queue..."));
-        QVERIFY(form->Logo().lblMessage()->isVisible());
-        QVERIFY(Find<QTimer>(form.get(), "timer1")->isActive());
+        QVERIFY(mainWindow->Logo().MessageLabel()->isVisible());
+        QVERIFY(Find<QTimer>(mainWindow.get(), "timer1")->isActive());
 
         media->SetDuration(185);
         media->SetPosition(0);
         Tick("timer1");
-        QCOMPARE(Find<QLabel>(form.get(), "lblSongStatus")->text(), text);
-        QCOMPARE(Find<QLabel>(form.get(), "lblTimeRem")->text(), QStringLiteral("3:05"));
-        QVERIFY(Find<QLabel>(form.get(), "lblTimeRem")->isVisible());
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblSongStatus")->text(), text);
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblTimeRem")->text(), QStringLiteral("3:05"));
+        QVERIFY(Find<QLabel>(mainWindow.get(), "lblTimeRem")->isVisible());
         QVERIFY(Button("bbtnPause")->isEnabled());
         QVERIFY(Action("mStop")->isEnabled());
 
         DoubleClickRow(View("LBFilename"), 2);
         Tick("Timer4");
-        QCOMPARE(Find<QLabel>(form.get(), "lblQueueSize")->text(), QStringLiteral("2"));
-        QCOMPARE(Find<QLabel>(form.get(), "lblAvailSongs")->text(), QStringLiteral("6"));
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblQueueSize")->text(), QStringLiteral("2"));
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblAvailSongs")->text(), QStringLiteral("6"));
         QVERIFY(reported.isEmpty());
     }
 
@@ -380,17 +381,17 @@ private Q_SLOTS:
         QCOMPARE(media->State(), MediaControl::PlayState::Paused);
         QVERIFY(Button("bbtnPlay")->isVisible());
         QVERIFY(Action("mPlay")->isEnabled());
-        QCOMPARE(Find<QLabel>(form.get(), "lblSongStatus")->text(),
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblSongStatus")->text(),
                  QStringLiteral("Song Paused: Press Play to resume..."));
         QTest::mouseClick(Button("bbtnPlay"), Qt::LeftButton);
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
 
         Action("mStop")->trigger();
-        QCOMPARE(Songs().LBQueue().Count(), 0);
-        QCOMPARE(Find<QLabel>(form.get(), "lblAvailSongs")->text(), QString());
+        QCOMPARE(Songs().QueueList().Count(), 0);
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblAvailSongs")->text(), QString());
         QVERIFY(!Button("bbtnStop")->isEnabled());
-        QVERIFY(!Find<QWidget>(form.get(), "panTimeRem")->isVisible());
-        QVERIFY(!Find<QTimer>(form.get(), "timer1")->isActive());
+        QVERIFY(!Find<QWidget>(mainWindow.get(), "panTimeRem")->isVisible());
+        QVERIFY(!Find<QTimer>(mainWindow.get(), "timer1")->isActive());
     }
 
     void queueButtonsFollowTheSelection() {
@@ -405,49 +406,49 @@ private Q_SLOTS:
         QVERIFY(!Button("bbtnDown")->isEnabled());
         QVERIFY(Button("bbtnDelete")->isEnabled());
         QVERIFY(Action("mMoveUp")->isEnabled());
-        const std::string moved = Songs().LBQueue().Strings(2);
+        const std::string moved = Songs().QueueList().Strings(2);
         QTest::mouseClick(Button("bbtnUp"), Qt::LeftButton);
-        QCOMPARE(Songs().LBQueue().Strings(1), moved);
+        QCOMPARE(Songs().QueueList().Strings(1), moved);
         QCOMPARE(
-            form->Logo().lblMessage()->text(),
+            mainWindow->Logo().MessageLabel()->text(),
             QString::fromStdString(moved + " has been moved up to position 2 in the Queue..."));
         // Keys in the queue: "-" moves back down, Delete removes.
         Tick("Timer4");
         QTest::keyClick(queue, Qt::Key_Minus, Qt::NoModifier);
-        QCOMPARE(Songs().LBQueue().Strings(2), moved);
+        QCOMPARE(Songs().QueueList().Strings(2), moved);
         Tick("Timer4");
         QTest::keyClick(queue, Qt::Key_Delete);
-        QCOMPARE(Songs().LBQueue().Count(), 2);
+        QCOMPARE(Songs().QueueList().Count(), 2);
     }
 
     void random5FillsTheQueue() {
         QTest::mouseClick(Button("bbtnRandom5"), Qt::LeftButton);
-        QVERIFY(Songs().LBQueue().Count() >= 1);
-        QVERIFY(Songs().LBQueue().Count() <= 5);
+        QVERIFY(Songs().QueueList().Count() >= 1);
+        QVERIFY(Songs().QueueList().Count() <= 5);
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
     }
 
     void endOfSongPicksAtRandomAndShowsIt() {
         QTest::mouseClick(Button("bbtnSkip"), Qt::LeftButton);
-        QCOMPARE(Songs().LBQueue().Count(), 1);
-        const QString picked = QString::fromStdString(Songs().LBQueue().Strings(0));
-        QCOMPARE(form->Logo().lblMessage()->text(),
+        QCOMPARE(Songs().QueueList().Count(), 1);
+        const QString picked = QString::fromStdString(Songs().QueueList().Strings(0));
+        QCOMPARE(mainWindow->Logo().MessageLabel()->text(),
                  picked + QStringLiteral(" has been randomly picked"));
         media->FinishCurrent();
-        QCOMPARE(Songs().LBQueue().Count(), 1);
+        QCOMPARE(Songs().QueueList().Count(), 1);
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
     }
 
     // A song that the player stops before its end (the file went bad under it) makes way for
     // the next one; the window does not stay on the old title.
     void aSongThatStopsOnItsOwnGivesWayToTheNext() {
-        form->resize(1024, 768); // room for the now-playing line above the search
+        mainWindow->resize(1024, 768); // room for the now-playing line above the search
         DoubleClickRow(View("LBFilename"), 0);
         DoubleClickRow(View("LBFilename"), 1);
-        const QString first = QString::fromStdString(Songs().LBQueue().Strings(0));
-        const QString second = QString::fromStdString(Songs().LBQueue().Strings(1));
+        const QString first = QString::fromStdString(Songs().QueueList().Strings(0));
+        const QString second = QString::fromStdString(Songs().QueueList().Strings(1));
         Tick("timer1");
-        auto* status = Find<QLabel>(form.get(), "lblSongStatus");
+        auto* status = Find<QLabel>(mainWindow.get(), "lblSongStatus");
         QCOMPARE(status->text(), first);
         QVERIFY(status->isVisible());
         media->SetState(MediaControl::PlayState::Stopped);
@@ -456,13 +457,13 @@ private Q_SLOTS:
         QCOMPARE(status->text(), second);
         QVERIFY(status->isVisible());
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
-        QCOMPARE(Songs().LBQueue().Count(), 1);
+        QCOMPARE(Songs().QueueList().Count(), 1);
     }
 
     // When no song can be played, the reason stays in the now-playing line after the
     // announcement over the logo has gone.
     void playbackStoppedByFailingSongsStaysOnScreen() {
-        form->resize(1024, 768);
+        mainWindow->resize(1024, 768);
         for (int i = 0; i < 6; ++i) {
             QVERIFY(QFile::remove(
                 QString::fromStdString(*dir / ("song" + std::to_string(i) + ".mp3"))));
@@ -470,11 +471,11 @@ private Q_SLOTS:
         QTest::mouseClick(Button("bbtnSkip"), Qt::LeftButton);
         const QString why =
             QStringLiteral("Playback stopped: 6 songs in a row could not be played...");
-        auto* status = Find<QLabel>(form.get(), "lblSongStatus");
+        auto* status = Find<QLabel>(mainWindow.get(), "lblSongStatus");
         QCOMPARE(status->text(), why);
         QVERIFY(status->isVisible());
-        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "timerMsg"), "timeout");
-        QVERIFY(!form->Logo().lblMessage()->isVisible());
+        QMetaObject::invokeMethod(Find<QTimer>(mainWindow.get(), "timerMsg"), "timeout");
+        QVERIFY(!mainWindow->Logo().MessageLabel()->isVisible());
         Tick("Timer4");
         Tick("TimerScroll");
         QCOMPARE(status->text(), why);
@@ -487,14 +488,14 @@ private Q_SLOTS:
         media->SetDuration(100);
         media->SetPosition(40);
         Tick("timer1");
-        auto* remaining = Find<QLabel>(form.get(), "lblTimeRem");
+        auto* remaining = Find<QLabel>(mainWindow.get(), "lblTimeRem");
         QTest::mouseClick(remaining, Qt::LeftButton);
         Tick("timer1");
-        QCOMPARE(Find<QLabel>(form.get(), "lblTimeRemaining")->text(),
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblTimeRemaining")->text(),
                  QStringLiteral("Time Elapsed:"));
-        QVERIFY(Find<QLabel>(form.get(), "lblTimeElapsed")->isVisible());
+        QVERIFY(Find<QLabel>(mainWindow.get(), "lblTimeElapsed")->isVisible());
         QVERIFY(!remaining->isVisible());
-        QCOMPARE(Find<QLabel>(form.get(), "lblTimeElapsed")->text(), QStringLiteral("0:40"));
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblTimeElapsed")->text(), QStringLiteral("0:40"));
         QVERIFY(ReadBytes(*dir / "zephorn.ini").find("Time View = Time Elapsed") !=
                 std::string::npos);
     }
@@ -504,14 +505,14 @@ private Q_SLOTS:
         media->SetDuration(240);
         media->SetPosition(10);
         Tick("timer1");
-        auto* bar = Find<QProgressBar>(form.get(), "PosProgBar");
+        auto* bar = Find<QProgressBar>(mainWindow.get(), "PosProgBar");
         const QPoint middle(bar->width() / 2, bar->height() / 2);
         QTest::mousePress(bar, Qt::LeftButton, {}, middle);
         QTest::mouseMove(bar, middle);
         QMouseEvent move(QEvent::MouseMove, QPointF(middle), bar->mapToGlobal(QPointF(middle)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(bar, &move);
-        QVERIFY(form->Logo().lblMessage()->text().startsWith(QStringLiteral("Seek to: ")));
+        QVERIFY(mainWindow->Logo().MessageLabel()->text().startsWith(QStringLiteral("Seek to: ")));
         QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
         QVERIFY(std::find_if(media->Calls().begin(), media->Calls().end(),
                              [](const std::string& c) { return c.rfind("Seek:", 0) == 0; }) !=
@@ -519,59 +520,59 @@ private Q_SLOTS:
     }
 
     void volumeBarAndArrows() {
-        auto* bar = Find<QProgressBar>(form.get(), "pbVolume");
+        auto* bar = Find<QProgressBar>(mainWindow.get(), "pbVolume");
         const QPoint middle(bar->width() / 2, bar->height() / 2);
         QTest::mousePress(bar, Qt::LeftButton, {}, middle);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
-        const QString level = Find<QLabel>(form.get(), "lblVolumeLevel")->text();
+        const QString level = Find<QLabel>(mainWindow.get(), "lblVolumeLevel")->text();
         QVERIFY2(level == QStringLiteral("50%") || level == QStringLiteral("49%") ||
                      level == QStringLiteral("51%"),
                  qPrintable(level));
-        QTest::mouseClick(Find<QToolButton>(form.get(), "udVolumeUp"), Qt::LeftButton);
-        QCOMPARE(Find<QLabel>(form.get(), "lblVolumeLevel")->text(),
+        QTest::mouseClick(Find<QToolButton>(mainWindow.get(), "udVolumeUp"), Qt::LeftButton);
+        QCOMPARE(Find<QLabel>(mainWindow.get(), "lblVolumeLevel")->text(),
                  QStringLiteral("80%")); // one behind
     }
 
     void rolloverHelpFollowsTheMouse() {
-        auto* help = Find<QLabel>(form.get(), "lblHelp");
+        auto* help = Find<QLabel>(mainWindow.get(), "lblHelp");
         auto* exit = Button("bbtnExit");
         MoveOver(exit);
         QCOMPARE(help->text(), QStringLiteral("Quit Zephorn..."));
-        QVERIFY(Find<QLabel>(form.get(), "imLight")->isVisible());
-        QVERIFY(Find<QLabel>(form.get(), "imBright")->isVisible());
-        QVERIFY(Find<QTimer>(form.get(), "timerLight")->isActive());
+        QVERIFY(Find<QLabel>(mainWindow.get(), "imLight")->isVisible());
+        QVERIFY(Find<QLabel>(mainWindow.get(), "imBright")->isVisible());
+        QVERIFY(Find<QTimer>(mainWindow.get(), "timerLight")->isActive());
         QCOMPARE(exit->palette().color(QPalette::ButtonText),
                  QColor(0, 0, 255)); // the default blue
         MoveOver(Button("bbtnRandom5"));
         QCOMPARE(help->text(), QStringLiteral("Randomly adds five songs to the Queue..."));
         QVERIFY(exit->palette().color(QPalette::ButtonText) != QColor(0, 0, 255));
-        QMetaObject::invokeMethod(Find<QTimer>(form.get(), "timerLight"), "timeout");
-        QVERIFY(!Find<QLabel>(form.get(), "imBright")->isVisible());
-        MoveOver(form->centralWidget()); // the background clears the sentence
+        QMetaObject::invokeMethod(Find<QTimer>(mainWindow.get(), "timerLight"), "timeout");
+        QVERIFY(!Find<QLabel>(mainWindow.get(), "imBright")->isVisible());
+        MoveOver(mainWindow->centralWidget()); // the background clears the sentence
         QCOMPARE(help->text(), QString());
-        QVERIFY(!Find<QLabel>(form.get(), "imLight")->isVisible());
+        QVERIFY(!Find<QLabel>(mainWindow.get(), "imLight")->isVisible());
 
-        form->Core().Options().ShowRolloverHelp = false;
+        mainWindow->Core().Options().ShowRolloverHelp = false;
         MoveOver(View("LBQueue")->viewport());
-        QVERIFY(!Find<QLabel>(form.get(), "imLight")->isVisible());
+        QVERIFY(!Find<QLabel>(mainWindow.get(), "imLight")->isVisible());
         QCOMPARE(help->text(), QString()); // the last sentence stays
     }
 
     void titlesScrollWhileASongPlays() {
         Tick("TimerScroll");
-        QCOMPARE(form->windowTitle(), QStringLiteral("Zephorn 3.0"));
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Zephorn 3.0"));
         DoubleClickRow(View("LBFilename"), 0);
         media->SetDuration(65);
         media->SetPosition(5);
         Tick("timer1");
         Tick("TimerScroll");
-        const QString song = QString::fromStdString(Songs().LBQueue().Strings(0));
-        QCOMPARE(form->windowTitle(),
+        const QString song = QString::fromStdString(Songs().QueueList().Strings(0));
+        QCOMPARE(mainWindow->windowTitle(),
                  QStringLiteral("Zephorn 3.0 : ") + song + QStringLiteral(" [1:00]"));
-        QVERIFY(form->ApplicationTitle().startsWith(QStringLiteral("Zephorn: ")));
+        QVERIFY(mainWindow->ApplicationTitle().startsWith(QStringLiteral("Zephorn: ")));
         Action("mStop")->trigger();
         Tick("TimerScroll");
-        QCOMPARE(form->windowTitle(), QStringLiteral("Zephorn 3.0"));
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Zephorn 3.0"));
     }
 
     void deleteKeyRemovesASongWhenAllowed() {
@@ -579,23 +580,23 @@ private Q_SLOTS:
         list->setFocus();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
-        const std::string first = Songs().LBFilename().Strings(0);
+        const std::string first = Songs().SongsByName().Strings(0);
         QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(Songs().LBFilename().Count(), 5);
-        QCOMPARE(form->Logo().lblMessage()->text(),
+        QCOMPARE(Songs().SongsByName().Count(), 5);
+        QCOMPARE(mainWindow->Logo().MessageLabel()->text(),
                  QString::fromStdString(first + " has been deleted from the Playlist..."));
-        form->Core().Options().AllowPlaylistDeleting = false;
+        mainWindow->Core().Options().AllowPlaylistDeleting = false;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
         QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(Songs().LBFilename().Count(), 5);
+        QCOMPARE(Songs().SongsByName().Count(), 5);
     }
 
     void newPlaylistStopsEverything() {
         DoubleClickRow(View("LBFilename"), 0);
         Action("mNewPlaylist")->trigger();
         QCOMPARE(media->State(), MediaControl::PlayState::Stopped);
-        QCOMPARE(Songs().LBQueue().Count(), 0);
+        QCOMPARE(Songs().QueueList().Count(), 0);
         QVERIFY(!Button("bbtnSkip")->isEnabled());
         QVERIFY(!Action("mPause")->isEnabled());
     }

@@ -23,22 +23,22 @@ private Q_SLOTS:
         FakeMedia media;
         QStringList reported;
         SetErrorReporter([&reported](QWidget*, const QString& text) { reported << text; });
-        TMainForm form(ProgramFiles::In(dir.Path() + "/"), {}, media);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form, 5000));
-        const QRect screen = form.screen()->availableGeometry();
+        MainWindow mainWindow(ProgramFiles::In(dir.Path() + "/"), {}, media);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow, 5000));
+        const QRect screen = mainWindow.screen()->availableGeometry();
         QVERIFY2(screen.width() < 642 || screen.height() < 463, "the screen is not small");
 
-        QVERIFY2(screen.contains(form.frameGeometry()),
+        QVERIFY2(screen.contains(mainWindow.frameGeometry()),
                  qPrintable(QStringLiteral("window %1,%2 %3x%4 on a screen %5x%6")
-                                .arg(form.frameGeometry().x())
-                                .arg(form.frameGeometry().y())
-                                .arg(form.frameGeometry().width())
-                                .arg(form.frameGeometry().height())
+                                .arg(mainWindow.frameGeometry().x())
+                                .arg(mainWindow.frameGeometry().y())
+                                .arg(mainWindow.frameGeometry().width())
+                                .arg(mainWindow.frameGeometry().height())
                                 .arg(screen.width())
                                 .arg(screen.height())));
         for (const char* name : {"bbtnExit", "btnOpenPlaylist"}) {
-            auto* button = Find<QPushButton>(&form, name);
+            auto* button = Find<QPushButton>(&mainWindow, name);
             QVERIFY2(button->isVisible(), name);
             const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
             QVERIFY2(screen.contains(onScreen), name);

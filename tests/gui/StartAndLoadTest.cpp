@@ -41,8 +41,8 @@ private:
     std::unique_ptr<FakeMedia> media_;
     QStringList reported_;
 
-    std::unique_ptr<TMainForm> MakeForm(const std::string& playlist) {
-        return std::make_unique<TMainForm>(ProgramFiles::In(dir_.Path() + "/"), playlist, *media_);
+    std::unique_ptr<MainWindow> MakeMainWindow(const std::string& playlist) {
+        return std::make_unique<MainWindow>(ProgramFiles::In(dir_.Path() + "/"), playlist, *media_);
     }
 
 private Q_SLOTS:
@@ -62,30 +62,30 @@ private Q_SLOTS:
     }
 
     void mainWindowLoadsThePlaylistOfTheCommandLine() {
-        auto form = MakeForm(commandLine_.Playlist());
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get(), kTimeoutMs));
+        auto mainWindow = MakeMainWindow(commandLine_.Playlist());
+        mainWindow->show();
+        mainWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get(), kTimeoutMs));
         // Its lines are relative: they name files beside it.
-        QTRY_COMPARE_WITH_TIMEOUT(form->Core().Songs().LBFilename().Count(), 3, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow->Core().Songs().SongsByName().Count(), 3, kTimeoutMs);
         QCOMPARE(reported_, QStringList());
     }
 
     void loadThatFindsNoSongIsReportedAndChangesNothing() {
-        auto form = MakeForm({});
-        form->Core().Songs().LoadCommandLinePlaylist(EnterPlaylistFolder(playlist_));
+        auto mainWindow = MakeMainWindow({});
+        mainWindow->Core().Songs().LoadCommandLinePlaylist(EnterPlaylistFolder(playlist_));
         const std::string empty = dir_ / "nothing here.m3u";
         WriteBytes(empty, "#EXTM3U\r\n\r\n");
         FileDialogs dialogs = FileDialogs::Standard();
         dialogs.openPlaylist = [&](QWidget*, const QString&) -> std::optional<QString> {
             return QString::fromStdString(empty);
         };
-        form->SetFileDialogs(dialogs);
-        Find<QAction>(form.get(), "mOpenPlaylist")->trigger();
+        mainWindow->SetFileDialogs(dialogs);
+        Find<QAction>(mainWindow.get(), "mOpenPlaylist")->trigger();
         QCOMPARE(reported_,
                  QStringList({QString::fromStdString("No songs could be loaded from " + empty +
                                                      "; the song list is unchanged.")}));
-        QCOMPARE(form->Core().Songs().LBFilename().Count(), 3);
+        QCOMPARE(mainWindow->Core().Songs().SongsByName().Count(), 3);
     }
 };
 

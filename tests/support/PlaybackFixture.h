@@ -68,14 +68,14 @@ protected:
     }
     // Selects the song list entry with this text and queues it.
     void Queue(const std::string& text) {
-        library.LBFilename().SetItemIndex(library.LBFilename().IndexOf(text));
-        ASSERT_GE(library.LBFilename().ItemIndex(), 0) << text;
+        library.SongsByName().SetItemIndex(library.SongsByName().IndexOf(text));
+        ASSERT_GE(library.SongsByName().ItemIndex(), 0) << text;
         controller.Queue().QueueSelectedSong();
     }
     std::vector<std::string> QueueTexts() {
         std::vector<std::string> texts;
-        for (int i = 0; i < library.LBQueue().Count(); ++i) {
-            texts.push_back(library.LBQueue().Strings(i));
+        for (int i = 0; i < library.QueueList().Count(); ++i) {
+            texts.push_back(library.QueueList().Strings(i));
         }
         return texts;
     }

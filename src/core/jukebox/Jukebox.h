@@ -31,8 +31,8 @@ class CommandLinePlaylist {
 public:
     explicit CommandLinePlaylist(std::string path) : path_(std::move(path)) {}
 
-    bool Given() const noexcept { return !path_.empty(); } // PlaylistArgGiven
-    bool Loaded() const noexcept { return loaded_; }       // PlaylistArgLoaded
+    bool Given() const noexcept { return !path_.empty(); }
+    bool Loaded() const noexcept { return loaded_; }
     const std::string& Path() const noexcept { return path_; }
     // True once: the first time it is asked while a playlist was given. A playlist that then
     // fails to load is not tried again.

@@ -65,7 +65,7 @@ std::string NothingLoaded(std::string message, int skipped) {
 }
 
 // Artist and title from the tag where it has them, from the file name otherwise.
-void NameSong(TSong& song, const TagBlock& block, const std::string& path) {
+void NameSong(Song& song, const TagBlock& block, const std::string& path) {
     std::string artist;
     std::string title;
     if (block.Status() == TagBlock::kTagged) {
@@ -92,7 +92,7 @@ Library::Library(Settings& settings, const SettingsFile& settingsFile, ProgressS
 
 Library::~Library() {
     for (SongList* list :
-         {&lbFilename_, &lbBackup_, &lbArtist_, &lbTitle_, &lbAllGenres_, &lbQueue_}) {
+         {&songsByName_, &allSongs_, &artists_, &artistTitles_, &songGenres_, &queueList_}) {
         list->Clear();
     }
     songs_.ReleaseSongs();
@@ -101,45 +101,45 @@ Library::~Library() {
 void Library::AddSong(const std::string& path) {
     const TagBlock block = ReadTagBlock(path);
     if (block.IsSong()) {
-        TSong& song = songs_.Store(path);
+        Song& song = songs_.Store(path);
         NameSong(song, block, path);
         std::string name = DisplayName(song);
-        lbFilename_.AddObject(name, &song);
-        lbBackup_.AddObject(std::move(name), &song);
-        lbAllGenres_.Add(std::to_string(block.Genre()));
+        songsByName_.AddObject(name, &song);
+        allSongs_.AddObject(std::move(name), &song);
+        songGenres_.Add(std::to_string(block.Genre()));
         if (songs_.SongCount() % kProgressStep == 0) {
             progress_.SetProgressPosition(songs_.SongCount());
         }
     }
     // Only an accepted song can make the list non-empty, so telling once per first song is enough.
-    if (block.IsSong() && lbFilename_.Count() == 1) {
+    if (block.IsSong() && songsByName_.Count() == 1) {
         Call(hooks_.songsAvailable);
     }
 }
 
-void Library::RefreshSongFromTag(TSong& song, const std::string& path) {
-    const int i = lbFilename_.IndexOf(DisplayName(song));
+void Library::RefreshSongFromTag(Song& song, const std::string& path) {
+    const int i = songsByName_.IndexOf(DisplayName(song));
     const TagBlock block = ReadTagBlock(path);
     if (!block.IsSong()) {
         return;
     }
     NameSong(song, block, path);
     if (i != -1) {
-        lbFilename_.Put(i, DisplayName(song));
+        songsByName_.Put(i, DisplayName(song));
     }
 }
 
 void Library::EmptyLibrary(QueueRule rule) {
-    for (SongList* list : {&lbFilename_, &lbArtist_, &lbTitle_, &lbAllGenres_, &lbBackup_}) {
+    for (SongList* list : {&songsByName_, &artists_, &artistTitles_, &songGenres_, &allSongs_}) {
         list->Clear();
     }
     if (rule == QueueRule::KeepPlayingEntry) {
-        for (int i = lbQueue_.Count() - 1; i >= 1; --i) {
-            lbQueue_.Delete(i);
+        for (int i = queueList_.Count() - 1; i >= 1; --i) {
+            queueList_.Delete(i);
         }
     } else {
         Call(hooks_.stopPlaybackTimer);
-        lbQueue_.Clear();
+        queueList_.Clear();
     }
 }
 
@@ -158,7 +158,7 @@ Library::Batch Library::ReadSongs(std::vector<std::string> paths, int countBefor
         if (!block.IsSong()) {
             continue;
         }
-        auto song = std::make_unique<TSong>(std::move(path));
+        auto song = std::make_unique<Song>(std::move(path));
         NameSong(*song, block, song->FileName());
         batch.songs.push_back({std::move(song), block.Genre()});
         const int count = countBefore + static_cast<int>(batch.songs.size());
@@ -171,23 +171,23 @@ Library::Batch Library::ReadSongs(std::vector<std::string> paths, int countBefor
 
 void Library::AddToLibrary(Batch& batch) {
     const int added = static_cast<int>(batch.songs.size());
-    lbFilename_.Reserve(lbFilename_.Count() + added);
-    lbBackup_.Reserve(lbBackup_.Count() + added);
-    lbAllGenres_.Reserve(lbAllGenres_.Count() + added);
+    songsByName_.Reserve(songsByName_.Count() + added);
+    allSongs_.Reserve(allSongs_.Count() + added);
+    songGenres_.Reserve(songGenres_.Count() + added);
     {
-        const SongList::BulkAdd bulkSongs(lbFilename_);
-        const SongList::BulkAdd bulkBackup(lbBackup_);
-        const SongList::BulkAdd bulkGenres(lbAllGenres_);
+        const SongList::BulkAdd bulkSongs(songsByName_);
+        const SongList::BulkAdd bulkBackup(allSongs_);
+        const SongList::BulkAdd bulkGenres(songGenres_);
         for (ReadSong& read : batch.songs) {
-            TSong& song = songs_.Adopt(std::move(read.song));
+            Song& song = songs_.Adopt(std::move(read.song));
             std::string name = DisplayName(song);
-            lbFilename_.AddObject(name, &song);
-            lbBackup_.AddObject(std::move(name), &song);
-            lbAllGenres_.Add(std::to_string(read.genre));
+            songsByName_.AddObject(name, &song);
+            allSongs_.AddObject(std::move(name), &song);
+            songGenres_.Add(std::to_string(read.genre));
         }
     }
     PrepareSongList();
-    if (lbFilename_.Count() > 0) {
+    if (songsByName_.Count() > 0) {
         Call(hooks_.songsAvailable);
     }
 }
@@ -287,57 +287,57 @@ void Library::LoadDirectory(const std::string& folder) {
 
 void Library::PrepareSongList() {
     RemoveAdjacentDuplicates();
-    lbArtist_.Clear();
-    progress_.RestartProgress("Preparing Playlist...", lbFilename_.Count());
+    artists_.Clear();
+    progress_.RestartProgress("Preparing Playlist...", songsByName_.Count());
     // An artist is listed once, ignoring letter case; the first met in song list order stays.
     std::unordered_set<std::string> seen;
-    const SongList::BulkAdd bulk(lbArtist_);
-    for (int i = 0; i < lbFilename_.Count(); ++i) {
-        const std::string& artist = lbFilename_.Objects(i)->Artist();
+    const SongList::BulkAdd bulk(artists_);
+    for (int i = 0; i < songsByName_.Count(); ++i) {
+        const std::string& artist = songsByName_.Objects(i)->Artist();
         if (seen.insert(AsciiLower(artist)).second) {
-            lbArtist_.Add(artist);
+            artists_.Add(artist);
         }
         progress_.SetProgressPosition(i);
     }
 }
 
 void Library::ShowArtistTitles() {
-    lbTitle_.Clear();
-    if (lbArtist_.ItemIndex() < 0) {
+    artistTitles_.Clear();
+    if (artists_.ItemIndex() < 0) {
         return;
     }
-    const std::string selected = lbArtist_.Strings(lbArtist_.ItemIndex());
+    const std::string selected = artists_.Strings(artists_.ItemIndex());
     {
-        const SongList::BulkAdd bulk(lbTitle_);
-        for (int i = 0; i < lbFilename_.Count(); ++i) {
-            TSong* song = lbFilename_.Objects(i);
+        const SongList::BulkAdd bulk(artistTitles_);
+        for (int i = 0; i < songsByName_.Count(); ++i) {
+            Song* song = songsByName_.Objects(i);
             if (EqualsIgnoringCase(song->Artist(), selected)) {
-                lbTitle_.AddObject(song->Title(), song);
+                artistTitles_.AddObject(song->Title(), song);
             }
         }
     }
-    if (lbFilename_.ItemIndex() >= 0) {
+    if (songsByName_.ItemIndex() >= 0) {
         Call(hooks_.loadTagEditor);
     }
 }
 
 void Library::SongListClicked() {
-    if (lbFilename_.ItemIndex() < 0) {
+    if (songsByName_.ItemIndex() < 0) {
         return;
     }
-    const TSong* song = lbFilename_.Objects(lbFilename_.ItemIndex());
-    lbArtist_.SetItemIndex(lbArtist_.IndexOf(song->Artist()));
+    const Song* song = songsByName_.Objects(songsByName_.ItemIndex());
+    artists_.SetItemIndex(artists_.IndexOf(song->Artist()));
     ShowArtistTitles();
-    lbTitle_.SetItemIndex(lbTitle_.IndexOf(song->Title()));
+    artistTitles_.SetItemIndex(artistTitles_.IndexOf(song->Title()));
     Call(hooks_.loadTagEditor);
 }
 
 void Library::TitleListClicked() {
-    if (lbTitle_.ItemIndex() < 0) {
+    if (artistTitles_.ItemIndex() < 0) {
         return;
     }
-    const TSong* song = lbTitle_.Objects(lbTitle_.ItemIndex());
-    lbFilename_.SetItemIndex(lbFilename_.IndexOf(DisplayName(*song)));
+    const Song* song = artistTitles_.Objects(artistTitles_.ItemIndex());
+    songsByName_.SetItemIndex(songsByName_.IndexOf(DisplayName(*song)));
     Call(hooks_.loadTagEditor);
 }
 
@@ -347,7 +347,7 @@ void Library::ToggleLists() {
 }
 
 void Library::SavePlaylist(const std::string& path) {
-    WriteFileAtomically(path, FormatPlaylist(lbFilename_));
+    WriteFileAtomically(path, FormatPlaylist(songsByName_));
     Settings remembered = settings_;
     remembered.LastPlaylistDirectoryUsed = DirectoryOf(path);
     remembered.LastPlaylistOpened = path;
@@ -356,15 +356,15 @@ void Library::SavePlaylist(const std::string& path) {
 }
 
 void Library::SaveRecentPlaylist(const std::string& path) const {
-    WriteFileAtomically(path, FormatPlaylist(lbFilename_));
+    WriteFileAtomically(path, FormatPlaylist(songsByName_));
 }
 
 void Library::NewPlaylist() {
     Call(hooks_.stopPlaybackTimer);
     Call(hooks_.stopPlayer);
-    lbQueue_.Clear();
-    lbAllGenres_.Clear();
-    for (SongList* list : {&lbFilename_, &lbArtist_, &lbTitle_, &lbBackup_}) {
+    queueList_.Clear();
+    songGenres_.Clear();
+    for (SongList* list : {&songsByName_, &artists_, &artistTitles_, &allSongs_}) {
         list->Clear();
     }
 }

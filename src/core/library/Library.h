@@ -36,19 +36,27 @@ public:
     };
     Hooks& Callbacks() noexcept { return hooks_; }
 
+    // The song table owns every song; the lists below hold pointers into it. The main window
+    // shows each list in a view whose objectName is given here.
     SongTable& Songs() noexcept { return songs_; }
-    SongList& LBFilename() noexcept { return lbFilename_; }   // shown songs, by display name
-    SongList& LBBackup() noexcept { return lbBackup_; }       // every loaded song, in load order
-    SongList& lbArtist() noexcept { return lbArtist_; }       // artist names, each once
-    SongList& lbTitle() noexcept { return lbTitle_; }         // titles of the selected artist
-    SongList& lbAllGenres() noexcept { return lbAllGenres_; } // genre number per loaded song
-    SongList& LBQueue() noexcept { return lbQueue_; }         // the play queue; entry 0 plays
+    // The song list: the songs, sorted by display name (LBFilename).
+    SongList& SongsByName() noexcept { return songsByName_; }
+    // Every loaded song, in load order; not shown (LBBackup).
+    SongList& AllSongs() noexcept { return allSongs_; }
+    // Artist names, each once (lbArtist).
+    SongList& Artists() noexcept { return artists_; }
+    // The titles of the artist selected in Artists() (lbTitle).
+    SongList& ArtistTitles() noexcept { return artistTitles_; }
+    // The genre number of each loaded song, in load order (lbAllGenres).
+    SongList& SongGenres() noexcept { return songGenres_; }
+    // The play queue; entry 0 plays (LBQueue). PlayQueue keeps its rules.
+    SongList& QueueList() noexcept { return queueList_; }
 
     // Turns one path into a song, or drops it silently when it names no song file.
     // Throws IoError when the file exists but cannot be read.
     void AddSong(const std::string& path);
     // Names `song` again after its tag changed; its song list entry keeps its place.
-    void RefreshSongFromTag(TSong& song, const std::string& path);
+    void RefreshSongFromTag(Song& song, const std::string& path);
 
     // Every load below reads all of its song files before it changes anything:
     // - a song file that exists but cannot be read (no permission, a socket or an absent device,
@@ -80,13 +88,13 @@ public:
 
     // Drops repeated entries of the song list and fills the artist list.
     void PrepareSongList();
-    void RemoveAdjacentDuplicates() { lbFilename_.RemoveAdjacentDuplicates(); }
+    void RemoveAdjacentDuplicates() { songsByName_.RemoveAdjacentDuplicates(); }
     // Fills the title list with the songs of the selected artist.
     void ShowArtistTitles();
 
     // Clicks in the lists, after the list's selection has changed.
-    void SongListClicked();  // LBFilename: the artist view follows
-    void TitleListClicked(); // lbTitle: the song list follows
+    void SongListClicked();  // in SongsByName: the artist view follows
+    void TitleListClicked(); // in ArtistTitles: the song list follows
     // Flips between the song list and the artist view and saves the choice.
     void ToggleLists();
 
@@ -101,7 +109,7 @@ private:
     enum class QueueRule { KeepPlayingEntry, ClearAll };
     // A song read from its file, not in the library yet.
     struct ReadSong {
-        std::unique_ptr<TSong> song;
+        std::unique_ptr<Song> song;
         int genre;
     };
     // What a load found before it changed anything.
@@ -127,12 +135,12 @@ private:
     Hooks hooks_;
 
     SongTable songs_;
-    SongList lbFilename_{SongList::Order::Sorted};
-    SongList lbBackup_{SongList::Order::Unsorted};
-    SongList lbArtist_{SongList::Order::Sorted};
-    SongList lbTitle_{SongList::Order::Sorted};
-    SongList lbAllGenres_{SongList::Order::Unsorted};
-    SongList lbQueue_{SongList::Order::Unsorted};
+    SongList songsByName_{SongList::Order::Sorted};
+    SongList allSongs_{SongList::Order::Unsorted};
+    SongList artists_{SongList::Order::Sorted};
+    SongList artistTitles_{SongList::Order::Sorted};
+    SongList songGenres_{SongList::Order::Unsorted};
+    SongList queueList_{SongList::Order::Unsorted};
 };
 
 } // namespace zephorn

@@ -11,7 +11,7 @@ namespace zephorn {
 std::string FormatPlaylist(const SongList& songs) {
     std::string text;
     for (int i = 0; i < songs.Count(); ++i) {
-        const TSong* song = songs.Objects(i);
+        const Song* song = songs.Objects(i);
         // A path with a line end in it would come back as two lines naming no song, and a
         // Ctrl-Z would end the reading there: such a path cannot be written as a line.
         if (song && song->FileName().find_first_of("\r\n\x1a") == std::string::npos) {

@@ -17,30 +17,30 @@ bool HasArtist(const SongList& songs, int at, const std::string& artist) {
 } // namespace
 
 void RemoveSelectedSong(Library& library, const ErrorLog& log, StatusSink& status) {
-    SongList& songs = library.LBFilename();
+    SongList& songs = library.SongsByName();
     const int i = songs.ItemIndex();
     if (i < 0) {
         return;
     }
-    const TSong* song = songs.Objects(i);
+    const Song* song = songs.Objects(i);
     const std::string artist = song->Artist();
     const std::string text = songs.Strings(i);
 
-    SongList& artists = library.lbArtist();
+    SongList& artists = library.Artists();
     if (!HasArtist(songs, i + 1, artist) && !HasArtist(songs, i - 1, artist)) {
         if (artists.IndexOf(artist) == artists.ItemIndex()) {
             artists.SetItemIndex(-1);
-            library.lbTitle().Clear();
+            library.ArtistTitles().Clear();
         }
         artists.Delete(artists.IndexOf(artist));
     }
     status.ShowStatusMessage(text + " has been deleted from the Playlist...");
     try {
-        library.LBBackup().Delete(library.LBBackup().IndexOf(text));
+        library.AllSongs().Delete(library.AllSongs().IndexOf(text));
         // A file that has gone tells no genre: then no genre entry is taken out.
         const TagBlock block = ReadTagBlock(song->FileName());
         if (block.IsSong()) {
-            SongList& genres = library.lbAllGenres();
+            SongList& genres = library.SongGenres();
             genres.Delete(genres.IndexOf(std::to_string(block.Genre())));
         }
     } catch (const std::exception&) {

@@ -14,9 +14,9 @@ inline constexpr std::size_t kNameWidth = 30;
 // One song in memory. The path is kept whole, byte for byte as it was handed in; artist and title
 // are held in UTF-8 (see Utf8Text). Songs are owned by the song table; lists hold plain pointers
 // to them.
-class TSong {
+class Song {
 public:
-    explicit TSong(std::string fileName) : fileName_(std::move(fileName)) {}
+    explicit Song(std::string fileName) : fileName_(std::move(fileName)) {}
 
     const std::string& Artist() const noexcept { return artist_; }
     const std::string& Title() const noexcept { return title_; }

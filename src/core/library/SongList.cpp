@@ -19,7 +19,7 @@ bool KeyLess(const std::string& a, const std::string& b) noexcept {
 
 SongList::SongList(Order order, QObject* parent) : QAbstractListModel(parent), order_(order) {}
 
-int SongList::AddObject(std::string text, TSong* song) {
+int SongList::AddObject(std::string text, Song* song) {
     std::string key = order_ == Order::Sorted ? SortKey(text) : std::string();
     if (bulkFrom_ >= 0 || order_ == Order::Unsorted) {
         const int at = Count();
@@ -76,7 +76,7 @@ const std::string& SongList::Strings(int i) const {
     return entries_[static_cast<std::size_t>(i)].text;
 }
 
-TSong* SongList::Objects(int i) const {
+Song* SongList::Objects(int i) const {
     CheckIndex(i);
     return entries_[static_cast<std::size_t>(i)].song;
 }
@@ -209,7 +209,7 @@ void SongList::EndBulk() {
         const Entry* selected =
             itemIndex_ >= 0 ? &entries_[static_cast<std::size_t>(itemIndex_)] : nullptr;
         const std::string selectedText = selected ? selected->text : std::string();
-        TSong* const selectedSong = selected ? selected->song : nullptr;
+        Song* const selectedSong = selected ? selected->song : nullptr;
         const auto less = [](const Entry& a, const Entry& b) { return KeyLess(a.key, b.key); };
         const auto mid = entries_.begin() + static_cast<std::ptrdiff_t>(from);
         std::stable_sort(mid, entries_.end(), less);

@@ -30,13 +30,13 @@ public:
 
     // Returns the index at which the entry now stands.
     int Add(std::string text) { return AddObject(std::move(text), nullptr); }
-    int AddObject(std::string text, TSong* song);
+    int AddObject(std::string text, Song* song);
     // The first entry whose text equals `text` ignoring letter case, or -1.
     int IndexOf(std::string_view text) const;
     int Count() const noexcept { return static_cast<int>(entries_.size()); }
     // Throw ListIndexError outside 0..Count()-1.
     const std::string& Strings(int i) const;
-    TSong* Objects(int i) const;
+    Song* Objects(int i) const;
     // Replaces the text of entry i; it keeps its song and its place, even in a sorted list.
     void Put(int i, std::string text);
     // Removes entry i; an index outside the list removes nothing.
@@ -79,7 +79,7 @@ Q_SIGNALS:
 private:
     struct Entry {
         std::string text;
-        TSong* song;
+        Song* song;
         std::string key; // SortKey(text) in a sorted list, empty in an unsorted one
     };
 

@@ -14,7 +14,7 @@ bool IsPathSeparator(char c) noexcept {
     return c == '/' || c == '\\';
 }
 
-std::string DisplayName(const TSong& song) {
+std::string DisplayName(const Song& song) {
     if (!song.Artist().empty() && !song.Title().empty()) {
         std::string name;
         name.reserve(song.Artist().size() + 3 + song.Title().size());

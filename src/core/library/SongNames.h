@@ -11,7 +11,7 @@ namespace zephorn {
 
 // "Artist - Title" when both are set, otherwise BareName of the file name (in UTF-8, like the
 // names: a file name that is not valid UTF-8 is read as Latin-1).
-std::string DisplayName(const TSong& song);
+std::string DisplayName(const Song& song);
 // The path without its first ".mp3" (lower case only) and without its folders.
 std::string BareName(std::string_view path);
 // No leading or trailing blanks, and every run of blanks inside reduced to one.

@@ -2,11 +2,11 @@
 
 namespace zephorn {
 
-TSong& SongTable::Store(std::string fileName) {
-    return Adopt(std::make_unique<TSong>(std::move(fileName)));
+Song& SongTable::Store(std::string fileName) {
+    return Adopt(std::make_unique<Song>(std::move(fileName)));
 }
 
-TSong& SongTable::Adopt(std::unique_ptr<TSong> song) {
+Song& SongTable::Adopt(std::unique_ptr<Song> song) {
     owned_.push_back(std::move(song));
     slots_.push_back(owned_.back().get());
     return *owned_.back();

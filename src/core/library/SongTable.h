@@ -15,14 +15,14 @@ namespace zephorn {
 class SongTable {
 public:
     // Creates a song owned by the table for the rest of the run and stores it in the next slot.
-    TSong& Store(std::string fileName);
+    Song& Store(std::string fileName);
     // Takes a song made elsewhere into the table and stores it in the next slot.
-    TSong& Adopt(std::unique_ptr<TSong> song);
+    Song& Adopt(std::unique_ptr<Song> song);
 
     int SongCount() const noexcept { return static_cast<int>(slots_.size()); }
     // The song most recently stored, or nullptr when the slots are empty.
-    TSong* LastAddedSong() const noexcept { return slots_.empty() ? nullptr : slots_.back(); }
-    TSong* Slot(int i) const { return slots_.at(static_cast<std::size_t>(i)); }
+    Song* LastAddedSong() const noexcept { return slots_.empty() ? nullptr : slots_.back(); }
+    Song* Slot(int i) const { return slots_.at(static_cast<std::size_t>(i)); }
 
     // SongCount := 0; the songs live on.
     void StartOver() noexcept { slots_.clear(); }
@@ -32,8 +32,8 @@ public:
     std::size_t SongsAlive() const noexcept { return owned_.size(); }
 
 private:
-    std::vector<std::unique_ptr<TSong>> owned_;
-    std::vector<TSong*> slots_;
+    std::vector<std::unique_ptr<Song>> owned_;
+    std::vector<Song*> slots_;
 };
 
 } // namespace zephorn

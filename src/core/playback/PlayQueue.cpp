@@ -24,7 +24,7 @@ void PlayQueue::Announce(const std::string& text) {
 }
 
 void PlayQueue::QueueSelectedSong() {
-    SongList& songs = library_.LBFilename();
+    SongList& songs = library_.SongsByName();
     const int k = songs.ItemIndex();
     if (k < 0) {
         return;
@@ -33,7 +33,7 @@ void PlayQueue::QueueSelectedSong() {
     if (!CanQueueSong(text)) {
         return;
     }
-    SongList& queue = library_.LBQueue();
+    SongList& queue = library_.QueueList();
     queue.AddObject(text, songs.Objects(k));
     Announce(text + " has been added to the Queue...");
     if (queue.Count() == 1) {
@@ -42,7 +42,7 @@ void PlayQueue::QueueSelectedSong() {
 }
 
 bool PlayQueue::CanQueueSong(std::string_view text) {
-    const SongList& queue = library_.LBQueue();
+    const SongList& queue = library_.QueueList();
     bool allowed = true;
     if (queue.IndexOf(text) != -1 && !settings_.AllowDuplicates) {
         Announce(std::string(text) + " is already in Queue...");
@@ -57,7 +57,7 @@ bool PlayQueue::CanQueueSong(std::string_view text) {
 }
 
 void PlayQueue::MoveUp() {
-    SongList& queue = library_.LBQueue();
+    SongList& queue = library_.QueueList();
     const int s = queue.ItemIndex();
     if (!commands_.upEnabled || s <= 1 || s >= queue.Count()) {
         return;
@@ -69,7 +69,7 @@ void PlayQueue::MoveUp() {
 }
 
 void PlayQueue::MoveDown() {
-    SongList& queue = library_.LBQueue();
+    SongList& queue = library_.QueueList();
     const int s = queue.ItemIndex();
     if (!commands_.downEnabled || s < 0 || s + 1 >= queue.Count()) {
         return;
@@ -82,7 +82,7 @@ void PlayQueue::MoveDown() {
 }
 
 void PlayQueue::DeleteSelected() {
-    SongList& queue = library_.LBQueue();
+    SongList& queue = library_.QueueList();
     const int s = queue.ItemIndex();
     if (s < 0) {
         return;
@@ -101,7 +101,7 @@ void PlayQueue::Delete() {
     }
 }
 
-void PlayQueue::DoubleClick() {
+void PlayQueue::EntryDoubleClicked() {
     if (settings_.AllowQueueModification && settings_.AllowQueueDeleting) {
         DeleteSelected();
     } else {
@@ -129,28 +129,28 @@ void PlayQueue::TypedCharacter(char c) {
 }
 
 void PlayQueue::EntryClicked() {
-    const SongList& queue = library_.LBQueue();
+    const SongList& queue = library_.QueueList();
     const int s = queue.ItemIndex();
     if (s < 0) {
         return;
     }
-    SongList& songs = library_.LBFilename();
+    SongList& songs = library_.SongsByName();
     songs.SetItemIndex(songs.IndexOf(queue.Strings(s)));
-    const TSong* song = queue.Objects(s);
+    const Song* song = queue.Objects(s);
     if (!song) {
         return;
     }
-    SongList& artists = library_.lbArtist();
+    SongList& artists = library_.Artists();
     artists.SetItemIndex(artists.IndexOf(song->Artist()));
     if (artists.ItemIndex() < 0) {
         return;
     }
     library_.ShowArtistTitles();
-    library_.lbTitle().SetItemIndex(library_.lbTitle().IndexOf(song->Title()));
+    library_.ArtistTitles().SetItemIndex(library_.ArtistTitles().IndexOf(song->Title()));
 }
 
 void PlayQueue::Random5() {
-    SongList& songs = library_.LBFilename();
+    SongList& songs = library_.SongsByName();
     if (songs.Count() == 0) {
         return;
     }
@@ -162,12 +162,12 @@ void PlayQueue::Random5() {
 }
 
 const QueueCommands& PlayQueue::Refresh() {
-    const SongList& queue = library_.LBQueue();
+    const SongList& queue = library_.QueueList();
     const int s = queue.ItemIndex();
     const int n = queue.Count();
     QueueCommands& c = commands_;
     if (settings_.AllowQueueModification) {
-        c.songCount = library_.LBFilename().Count();
+        c.songCount = library_.SongsByName().Count();
         c.queueCount = n;
         c.deleteEnabled = s != -1 && settings_.AllowQueueDeleting;
         if (s == 0 || s == -1) {
@@ -189,7 +189,7 @@ const QueueCommands& PlayQueue::Refresh() {
         c.songCount.reset();
         c.queueCount.reset();
     }
-    c.random5Enabled = library_.LBFilename().Count() > 0;
+    c.random5Enabled = library_.SongsByName().Count() > 0;
     return c;
 }
 

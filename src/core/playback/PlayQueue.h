@@ -31,7 +31,7 @@ struct QueueCommands {
     std::optional<int> queueCount;
 };
 
-// The play queue: the library's LBQueue, entry 0 playing, the rest waiting in order. Adds
+// The play queue: the library's QueueList(), entry 0 playing, the rest waiting in order. Adds
 // follow the host's rules (duplicates, size); moves and deletes act only while their command is
 // enabled, as the last Refresh left it. Positions announced to the user count from 1.
 class PlayQueue {
@@ -47,7 +47,7 @@ public:
     void MoveUp();
     void MoveDown();
     void Delete();                            // button and menu item
-    void DoubleClick();                       // on an entry
+    void EntryDoubleClicked();                       // on an entry
     void DeleteKey(bool shift, bool control); // Ctrl+Shift+Delete deletes even when forbidden
     void TypedCharacter(char c);              // "+" and "-" move
     void EntryClicked();                      // the song lists follow the entry

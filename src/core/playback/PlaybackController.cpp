@@ -38,7 +38,7 @@ PlaybackController::PlaybackController(Library& library, MediaControl& media, co
     connect(&media_, &MediaControl::playbackFailed, this, &PlaybackController::MediaFailed);
 }
 
-bool PlaybackController::TryPlay(const TSong& song) {
+bool PlaybackController::TryPlay(const Song& song) {
     const std::string& file = song.FileName();
     log_.LogError("Play " + file);
     try {
@@ -60,9 +60,9 @@ bool PlaybackController::TryPlay(const TSong& song) {
 }
 
 bool PlaybackController::PlayFromQueue() {
-    SongList& queue = library_.LBQueue();
+    SongList& queue = library_.QueueList();
     while (queue.Count() > 0) {
-        const TSong* song = queue.Objects(0);
+        const Song* song = queue.Objects(0);
         try {
             if (song && TryPlay(*song)) {
                 active_ = true;
@@ -88,7 +88,7 @@ bool PlaybackController::PlayFromQueue() {
     return false;
 }
 
-bool PlaybackController::SongFailed(const TSong* song) {
+bool PlaybackController::SongFailed(const Song* song) {
     failedSongs_.insert(song);
     return failedSongs_.size() >= static_cast<std::size_t>(kMaxFailuresInARow);
 }
@@ -134,7 +134,7 @@ void PlaybackController::EndSong() {
     view_.songStatus.clear();
     view_.remaining = view_.elapsed = kNotAvailable;
     const bool allFailed = AdvanceQueue();
-    if (library_.LBQueue().Count() > 0) {
+    if (library_.QueueList().Count() > 0) {
         if (PlayFromQueue()) {
             StartTimerAndPanel();
         }
@@ -147,7 +147,7 @@ void PlaybackController::EndSong() {
 }
 
 bool PlaybackController::AdvanceQueue() {
-    SongList& queue = library_.LBQueue();
+    SongList& queue = library_.QueueList();
     if (queue.Count() > 0) {
         queue.Delete(0);
     }
@@ -164,7 +164,7 @@ bool PlaybackController::AdvanceQueue() {
 // Uniform among the songs of the song list; while songs have failed in a row, uniform among the
 // others, so that no pick is spent on a song known not to play.
 PlaybackController::Pick PlaybackController::PickRandomSong() {
-    SongList& songs = library_.LBFilename();
+    SongList& songs = library_.SongsByName();
     if (songs.Count() == 0) {
         log_.LogError("Program encountered error in FinishSong Procedure");
         return Pick::NoSongs;
@@ -186,14 +186,14 @@ PlaybackController::Pick PlaybackController::PickRandomSong() {
         c = open[static_cast<std::size_t>(random_.Below(static_cast<int>(open.size())))];
     }
     const std::string text = songs.Strings(c);
-    library_.LBQueue().AddObject(text, songs.Objects(c));
+    library_.QueueList().AddObject(text, songs.Objects(c));
     songs.SetItemIndex(c);
     status_.ShowStatusMessage(text + " has been randomly picked");
-    SongList& artists = library_.lbArtist();
+    SongList& artists = library_.Artists();
     artists.SetItemIndex(artists.IndexOf(CollapseSpaces(ArtistFromName(text))));
     if (artists.ItemIndex() >= 0) {
         library_.ShowArtistTitles();
-        library_.lbTitle().SetItemIndex(library_.lbTitle().IndexOf(TitleFromName(text)));
+        library_.ArtistTitles().SetItemIndex(library_.ArtistTitles().IndexOf(TitleFromName(text)));
     }
     return Pick::Picked;
 }
@@ -207,7 +207,7 @@ void PlaybackController::GoIdle() {
     } catch (const std::exception&) {
         // Nothing plays anyway.
     }
-    library_.LBQueue().Clear();
+    library_.QueueList().Clear();
     view_.pauseEnabled = view_.stopEnabled = false;
     view_.playVisible = false;
     view_.songStatusVisible = false;
@@ -236,7 +236,7 @@ void PlaybackController::MediaFailed(const std::string& reason) {
                   " - stopped while playing: " + reason);
     view_.progressVisible = false;
     Call(hooks_.endOfStreamWindows);
-    const SongList& queue = library_.LBQueue();
+    const SongList& queue = library_.QueueList();
     if (queue.Count() > 0 && SongFailed(queue.Objects(0))) {
         StopAfterFailures();
         Q_EMIT changed();
@@ -246,11 +246,11 @@ void PlaybackController::MediaFailed(const std::string& reason) {
 }
 
 void PlaybackController::PlayClicked() {
-    if (library_.LBQueue().Count() > 0) {
+    if (library_.QueueList().Count() > 0) {
         PauseClicked();
         return;
     }
-    SongList& songs = library_.LBFilename();
+    SongList& songs = library_.SongsByName();
     if (songs.Count() > 0) {
         songs.SetItemIndex(random_.Below(songs.Count()));
         queue_.QueueSelectedSong();
@@ -285,7 +285,7 @@ void PlaybackController::SkipClicked() {
 }
 
 std::string PlaybackController::PlayingText() const {
-    const SongList& queue = library_.LBQueue();
+    const SongList& queue = library_.QueueList();
     return queue.Count() > 0 ? queue.Strings(0) : view_.scrollText;
 }
 

@@ -15,7 +15,7 @@ class MediaControl;
 class RandomSource;
 class SettingsFile;
 class StatusSink;
-class TSong;
+class Song;
 struct Settings;
 
 // What the transport controls, the now-playing line and the time panel show. The controller
@@ -108,7 +108,7 @@ private:
 
     // Plays queue entry 0, skipping songs that fail; false when nothing plays in the end.
     bool PlayFromQueue();
-    bool TryPlay(const TSong& song);
+    bool TryPlay(const Song& song);
     // Ends the current song and plays the next, keeping the chain of failed songs.
     void EndSong();
     // Drops entry 0 and, with the queue dry, picks a song at random; true when no song could
@@ -116,7 +116,7 @@ private:
     bool AdvanceQueue();
     Pick PickRandomSong();
     // Records a song that could not be played; true when playback must stop.
-    bool SongFailed(const TSong* song);
+    bool SongFailed(const Song* song);
     void StopAfterFailures();
     void ShowWhyNothingPlays(const std::string& why);
     void StartTimerAndPanel();
@@ -138,7 +138,7 @@ private:
     bool active_ = false;
     // The songs that failed since the last one that played (nullptr: a queue entry without a
     // song), each once.
-    std::unordered_set<const TSong*> failedSongs_;
+    std::unordered_set<const Song*> failedSongs_;
 };
 
 } // namespace zephorn

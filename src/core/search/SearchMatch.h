@@ -9,7 +9,7 @@
 namespace zephorn {
 
 class SongList;
-class TSong;
+class Song;
 
 // How a search text is compared with a song's display text.
 //
@@ -45,7 +45,7 @@ public:
         return std::string_view(texts_).substr(textStarts_[at],
                                                textStarts_[at + 1] - textStarts_[at]);
     }
-    TSong* Song(int i) const noexcept { return songs_[static_cast<std::size_t>(i)]; }
+    Song* SongAt(int i) const noexcept { return songs_[static_cast<std::size_t>(i)]; }
 
 private:
     void Refresh();
@@ -55,7 +55,7 @@ private:
     std::vector<std::size_t> starts_; // where entry i begins in folded_; one more at its end
     std::string texts_;               // every entry's text as it is, one after the other
     std::vector<std::size_t> textStarts_;
-    std::vector<TSong*> songs_;
+    std::vector<Song*> songs_;
     bool stale_ = true;
     std::string scratch_;
     QObject connections_; // the model connections end with it

@@ -18,7 +18,7 @@ void StartUnlessRunning(SearchTimer& timer) {
 SongSearch::SongSearch(Library& library, const Settings& settings, PlayQueue& queue,
                        SearchTimer& searchTimer, SearchTimer& clearTimer)
     : library_(library), settings_(settings), queue_(queue), searchTimer_(searchTimer),
-      clearTimer_(clearTimer), songTexts_(library.LBFilename()) {}
+      clearTimer_(clearTimer), songTexts_(library.SongsByName()) {}
 
 void SongSearch::Start() {
     searchTimer_.Start();
@@ -34,7 +34,7 @@ void SongSearch::SetText(std::string_view text) {
         return;
     }
     text_.assign(text);
-    lbSearch_.Clear();
+    results_.Clear();
     StartUnlessRunning(searchTimer_);
     if (!text_.empty()) {
         StartUnlessRunning(clearTimer_);
@@ -77,18 +77,18 @@ void SongSearch::SearchTimerFired() {
     CollectMatches();
     const std::vector<int>& hits = wholeWordHits_.empty() ? partialHits_ : wholeWordHits_;
     if (!hits.empty()) {
-        const SongList::BulkAdd bulk(lbSearch_);
-        lbSearch_.Reserve(lbSearch_.Count() + static_cast<int>(hits.size()));
+        const SongList::BulkAdd bulk(results_);
+        results_.Reserve(results_.Count() + static_cast<int>(hits.size()));
         for (const int i : hits) {
-            lbSearch_.AddObject(std::string(songTexts_.Text(i)), songTexts_.Song(i));
+            results_.AddObject(std::string(songTexts_.Text(i)), songTexts_.SongAt(i));
         }
     }
     if (text_.empty()) {
-        lbSearch_.Add(std::string(kPromptText));
+        results_.Add(std::string(kPromptText));
         resultsEnabled_ = false;
     }
-    if (lbSearch_.Count() == 0) {
-        lbSearch_.Add(std::string(kNoMatchText));
+    if (results_.Count() == 0) {
+        results_.Add(std::string(kNoMatchText));
         resultsEnabled_ = false;
     }
     searchTimer_.Stop();
@@ -96,7 +96,7 @@ void SongSearch::SearchTimerFired() {
 
 void SongSearch::ClearTimerFired() {
     SetText({});
-    lbSearch_.Clear();
+    results_.Clear();
     clearTimer_.Stop();
 }
 
@@ -106,12 +106,12 @@ void SongSearch::MouseMovedOverResults() {
 }
 
 bool SongSearch::SelectResultInSongList() {
-    const int result = lbSearch_.ItemIndex();
+    const int result = results_.ItemIndex();
     if (!resultsEnabled_ || result < 0) {
         return false;
     }
-    SongList& songs = library_.LBFilename();
-    const int entry = songs.IndexOf(lbSearch_.Strings(result));
+    SongList& songs = library_.SongsByName();
+    const int entry = songs.IndexOf(results_.Strings(result));
     if (entry < 0) {
         return false;
     }
@@ -126,15 +126,15 @@ void SongSearch::ResultClicked() {
     if (const auto& loadTagEditor = library_.Callbacks().loadTagEditor) {
         loadTagEditor();
     }
-    const SongList& songs = library_.LBFilename();
-    const TSong* song = songs.Objects(songs.ItemIndex());
+    const SongList& songs = library_.SongsByName();
+    const Song* song = songs.Objects(songs.ItemIndex());
     if (!song) {
         return;
     }
-    SongList& artists = library_.lbArtist();
+    SongList& artists = library_.Artists();
     artists.SetItemIndex(artists.IndexOf(song->Artist()));
     library_.ShowArtistTitles();
-    SongList& titles = library_.lbTitle();
+    SongList& titles = library_.ArtistTitles();
     titles.SetItemIndex(titles.IndexOf(song->Title()));
 }
 
@@ -146,7 +146,7 @@ void SongSearch::ResultDoubleClicked() {
 
 void SongSearch::ClearClicked() {
     SetText({});
-    lbSearch_.Clear();
+    results_.Clear();
 }
 
 } // namespace zephorn

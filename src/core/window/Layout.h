@@ -12,6 +12,10 @@ namespace zephorn {
 // the rollover help and the volume; the queue and the search on the right. Below a threshold the
 // middle column goes and the window splits into two columns of equal width.
 //
+// Controls are named here by their objectName ("LBFilename", "bbtnPlay", ...): the window finds
+// each control by that name when it applies a pass (PlacedControls), so a field of LayoutInput or
+// MainWindowLayout carries the name of the control it measures or places.
+//
 // Places are pixels in the window's client area (the central widget), origin at the top left.
 // The formulas, though, are written against the window's outer size, frame, caption and menu bar
 // included; kFrameAllowance maps the one to the other. All divisions truncate toward zero.

@@ -35,7 +35,7 @@ public:
         int sentenceTop = 0;
     };
     struct Around {
-        int songListWidth = 0;               // LBFilename
+        int songListWidth = 0;               // the song list view (LBFilename)
         std::optional<int> songStatusBottom; // set while lblSongStatus is visible
         int timePanelLeft = 0, timePanelBottom = 0;
         int queueLeft = 0;

@@ -55,10 +55,10 @@ TEST_F(JukeboxLoadTest, LongPathsStayWholeFromPlaylistToPlayerLogAndFiles) {
 
     Library& library = jukebox.Songs();
     library.OpenPlaylist(m3u);
-    ASSERT_EQ(library.LBFilename().Count(), 1);
-    EXPECT_EQ(library.LBFilename().Objects(0)->FileName(), song);
+    ASSERT_EQ(library.SongsByName().Count(), 1);
+    EXPECT_EQ(library.SongsByName().Objects(0)->FileName(), song);
 
-    library.LBFilename().SetItemIndex(0);
+    library.SongsByName().SetItemIndex(0);
     jukebox.Queue().QueueSelectedSong();
     EXPECT_EQ(media.FileName(), song);
     EXPECT_EQ(media.State(), MediaControl::PlayState::Playing);
@@ -87,7 +87,7 @@ TEST_F(JukeboxLoadTest, SkippedSongFilesAreAnnouncedOnTheStatusMessage) {
     const std::string m3u = dir / "party.m3u";
     WriteBytes(m3u, testing::CrLfLines({dir / "gone device.mp3", deep + "/a.mp3"}));
     jukebox.Songs().LoadCommandLinePlaylist(m3u);
-    EXPECT_EQ(jukebox.Songs().LBFilename().Count(), 1);
+    EXPECT_EQ(jukebox.Songs().SongsByName().Count(), 1);
     EXPECT_THAT(status.messages,
                 ElementsAre("1 song file could not be read and was skipped (see zephornlog.txt)"));
 }

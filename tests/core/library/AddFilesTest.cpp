@@ -80,18 +80,18 @@ protected:
     void LoadEarlierSongs() {
         library.AddFiles({Song("other/m.mp3", "Mid"), Song("other/z.mp3", "Zed")});
         for (const char* entry : {"X - Zed", "X - Mid", "X - Zed"}) {
-            library.LBQueue().AddObject(entry, library.LBFilename().Objects(0));
+            library.QueueList().AddObject(entry, library.SongsByName().Objects(0));
         }
         progress = ProgressWithHook();
     }
     bool SettingsWritten() const { return ::access((dir / "zephorn.ini").c_str(), F_OK) == 0; }
     void ExpectEarlierSongsUntouched() {
-        EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - Mid", "X - Zed"));
-        EXPECT_THAT(Texts(library.LBBackup()), ElementsAre("X - Mid", "X - Zed"));
-        EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("X"));
-        EXPECT_EQ(library.lbAllGenres().Count(), 2);
+        EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("X - Mid", "X - Zed"));
+        EXPECT_THAT(Texts(library.AllSongs()), ElementsAre("X - Mid", "X - Zed"));
+        EXPECT_THAT(Texts(library.Artists()), ElementsAre("X"));
+        EXPECT_EQ(library.SongGenres().Count(), 2);
         EXPECT_EQ(library.Songs().SongCount(), 2);
-        EXPECT_EQ(library.LBQueue().Count(), 3);
+        EXPECT_EQ(library.QueueList().Count(), 3);
         EXPECT_EQ(timerStops, 0);
         EXPECT_FALSE(progress.shown);
     }
@@ -116,14 +116,14 @@ TEST_F(AddFilesTest, AddFilesAddsAfterTheLoadedSongsAndClearsNothing) {
                                              Song("music/notes.txt"), Song("music/a.mp3", "Ant")};
     library.AddFiles(chosen);
 
-    EXPECT_THAT(Texts(library.LBBackup()), ElementsAre("X - Mid", "X - Zed", "X - Bee", "X - Ant"));
-    EXPECT_THAT(Texts(library.LBFilename()),
+    EXPECT_THAT(Texts(library.AllSongs()), ElementsAre("X - Mid", "X - Zed", "X - Bee", "X - Ant"));
+    EXPECT_THAT(Texts(library.SongsByName()),
                 ElementsAre("X - Ant", "X - Bee", "X - Mid", "X - Zed"));
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("X"));
-    EXPECT_EQ(library.lbAllGenres().Count(), 4);
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("X"));
+    EXPECT_EQ(library.SongGenres().Count(), 4);
     EXPECT_EQ(library.Songs().SongCount(), 4); // counting went on from the earlier load
     EXPECT_EQ(library.Songs().LastAddedSong()->FileName(), dir / "music/a.mp3");
-    EXPECT_THAT(Texts(library.LBQueue()), ElementsAre("X - Zed", "X - Mid", "X - Zed"));
+    EXPECT_THAT(Texts(library.QueueList()), ElementsAre("X - Zed", "X - Mid", "X - Zed"));
     EXPECT_EQ(timerStops, 0);
     EXPECT_EQ(playerStops, 0);
     EXPECT_FALSE(SettingsWritten());
@@ -154,7 +154,7 @@ TEST_F(AddFilesTest, AddFilesProgressGoesOnFromTheEarlierCount) {
 TEST_F(AddFilesTest, AddFilesWithNothingChosenDoesNothing) {
     LoadEarlierSongs();
     library.AddFiles({});
-    EXPECT_EQ(library.LBFilename().Count(), 2);
+    EXPECT_EQ(library.SongsByName().Count(), 2);
     EXPECT_THAT(progress.captions, IsEmpty());
 }
 
@@ -163,9 +163,9 @@ TEST_F(AddFilesTest, AddFilesSkipsFilesThatCannotBeRead) {
     const Socket socket(dir / "music/socket.mp3");
     ASSERT_TRUE(socket.Bound());
     library.AddFiles({Song("music/a.mp3", "Ant"), dir / "music/socket.mp3", Song("music/c.mp3")});
-    EXPECT_THAT(Texts(library.LBFilename()),
+    EXPECT_THAT(Texts(library.SongsByName()),
                 ElementsAre("UnSorted Artists - c", "X - Ant", "X - Mid", "X - Zed"));
-    EXPECT_EQ(library.LBQueue().Count(), 3);
+    EXPECT_EQ(library.QueueList().Count(), 3);
     EXPECT_THAT(announced,
                 ElementsAre("1 song file could not be read and was skipped (see zephornlog.txt)"));
     EXPECT_NE(ReadBytes(dir / "zephornlog.txt")
@@ -297,13 +297,13 @@ TEST_F(AddFilesTest, LoadDirectoryReplacesTheLibraryWithTheFolderSongs) {
 
     library.LoadDirectory(dir / "music");
 
-    EXPECT_THAT(FileNames(library.LBBackup()), ElementsAre(dir / "music/A.MP3", dir / "music/b.mp3",
+    EXPECT_THAT(FileNames(library.AllSongs()), ElementsAre(dir / "music/A.MP3", dir / "music/b.mp3",
                                                            dir / "music/Queen - Innuendo.Mp3"));
-    EXPECT_THAT(Texts(library.LBFilename()),
+    EXPECT_THAT(Texts(library.SongsByName()),
                 ElementsAre("Band - Bee", "Queen - Innuendo.Mp3", "UnSorted Artists - A.MP3"));
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Band", "Queen", "UnSorted Artists"));
-    EXPECT_EQ(library.lbAllGenres().Count(), 3);
-    EXPECT_EQ(library.lbTitle().Count(), 0);
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("Band", "Queen", "UnSorted Artists"));
+    EXPECT_EQ(library.SongGenres().Count(), 3);
+    EXPECT_EQ(library.ArtistTitles().Count(), 0);
     EXPECT_EQ(library.Songs().SongCount(), 3); // counted from 0 again
     EXPECT_FALSE(progress.shown);
 }
@@ -312,7 +312,7 @@ TEST_F(AddFilesTest, LoadDirectoryClearsTheWholeQueueAndStopsTheTimerOnly) {
     LoadEarlierSongs();
     Song("music/a.mp3", "Ant");
     library.LoadDirectory(dir / "music");
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_EQ(timerStops, 1);
     EXPECT_EQ(playerStops, 0); // what plays plays on
 }
@@ -326,7 +326,7 @@ TEST_F(AddFilesTest, LoadDirectoryRemembersTheFolderAndWritesTheSettings) {
         EXPECT_NE(ReadBytes(dir / "zephorn.ini")
                       .find("Last MP3 File Directory Used = " + folder + "\r\n"),
                   std::string::npos);
-        EXPECT_THAT(FileNames(library.LBBackup()), ElementsAre(dir / "music/a.mp3"));
+        EXPECT_THAT(FileNames(library.AllSongs()), ElementsAre(dir / "music/a.mp3"));
     }
 }
 
@@ -388,8 +388,8 @@ TEST_F(AddFilesTest, LoadDirectoryRefusesFoldersWithoutSongFilesOrUnreadable) {
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
-        EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - Mid", "X - Zed"));
-        EXPECT_EQ(library.LBQueue().Count(), 3);
+        EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("X - Mid", "X - Zed"));
+        EXPECT_EQ(library.QueueList().Count(), 3);
         EXPECT_EQ(timerStops, 0);
         EXPECT_EQ(settings.LastMP3FileDirectoryUsed, "/earlier");
         EXPECT_FALSE(SettingsWritten());
@@ -404,7 +404,7 @@ TEST_F(AddFilesTest, LoadDirectoryWhoseSettingsCannotBeWrittenKeepsTheLibrary) {
     other.AddFiles({Song("other/m.mp3", "Mid")});
     Song("music/a.mp3", "Ant");
     EXPECT_THROW(other.LoadDirectory(dir / "music"), IoError);
-    EXPECT_THAT(Texts(other.LBFilename()), ElementsAre("X - Mid"));
+    EXPECT_THAT(Texts(other.SongsByName()), ElementsAre("X - Mid"));
     EXPECT_FALSE(progress.shown);
 }
 
@@ -426,9 +426,9 @@ TEST_F(AddFilesTest, LoadDirectorySkipsSongFilesThatCannotBeRead) {
     };
     library.LoadDirectory(dir / "music");
     ASSERT_TRUE(socket && socket->Bound());
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - Ant", "X - Cat", "X - Eel"));
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("X"));
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("X - Ant", "X - Cat", "X - Eel"));
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("X"));
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_EQ(settings.LastMP3FileDirectoryUsed, dir / "music");
     EXPECT_THAT(announced,
                 ElementsAre(std::to_string(bad) +

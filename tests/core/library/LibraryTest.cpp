@@ -43,7 +43,7 @@ protected:
     }
 
     // A song file in the test folder; returns its path.
-    std::string Song(std::string_view name, std::string_view tag = {}) {
+    std::string SongFile(std::string_view name, std::string_view tag = {}) {
         const std::string path = dir / name;
         WriteSong(path, tag);
         return path;
@@ -53,9 +53,9 @@ protected:
         WriteBytes(path, text);
         return path;
     }
-    const TSong& OnlySong() {
-        EXPECT_EQ(library.LBFilename().Count(), 1);
-        return *library.LBFilename().Objects(0);
+    const Song& OnlySong() {
+        EXPECT_EQ(library.SongsByName().Count(), 1);
+        return *library.SongsByName().Objects(0);
     }
 
     TempFolder dir;
@@ -86,25 +86,25 @@ TEST_F(LibraryTest, SongsAreNamedFromTagOrFileName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         library.NewPlaylist();
-        library.AddSong(Song(c.file, c.tag));
-        const TSong& song = OnlySong();
+        library.AddSong(SongFile(c.file, c.tag));
+        const Song& song = OnlySong();
         EXPECT_EQ(song.Artist(), c.artist);
         EXPECT_EQ(song.Title(), c.title);
-        EXPECT_EQ(library.LBFilename().Strings(0), c.display);
+        EXPECT_EQ(library.SongsByName().Strings(0), c.display);
         std::remove((dir / c.file).c_str());
     }
 }
 
 TEST_F(LibraryTest, AddSongFillsTableAndListsOrDropsSilently) {
-    library.AddSong(Song("b.mp3", Id3v1("B", "Beta", 13)));
+    library.AddSong(SongFile("b.mp3", Id3v1("B", "Beta", 13)));
     library.AddSong(dir / "missing.mp3");
-    library.AddSong(Song("notes.txt"));
-    library.AddSong(Song("a.mp3", Id3v1("A", "Alpha", 200)));
+    library.AddSong(SongFile("notes.txt"));
+    library.AddSong(SongFile("a.mp3", Id3v1("A", "Alpha", 200)));
     EXPECT_EQ(library.Songs().SongCount(), 2);
     EXPECT_EQ(library.Songs().LastAddedSong()->Title(), "A");
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("Alpha - A", "Beta - B"));
-    EXPECT_THAT(Texts(library.LBBackup()), ElementsAre("Beta - B", "Alpha - A"));
-    EXPECT_THAT(Texts(library.lbAllGenres()), ElementsAre("13", "200"));
+    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("Alpha - A", "Beta - B"));
+    EXPECT_THAT(Texts(library.AllSongs()), ElementsAre("Beta - B", "Alpha - A"));
+    EXPECT_THAT(Texts(library.SongGenres()), ElementsAre("13", "200"));
 }
 
 TEST_F(LibraryTest, LongPathIsKeptWholeAndSavedWhole) {
@@ -126,28 +126,28 @@ TEST_F(LibraryTest, LongPathIsKeptWholeAndSavedWhole) {
 }
 
 TEST_F(LibraryTest, PlaylistLoadTakesOnlyLinesThatNameSongFiles) {
-    const std::string a = Song("Abba - Waterloo.mp3");
-    const std::string b = Song("b.mp3", Id3v1("Innuendo", "Queen"));
+    const std::string a = SongFile("Abba - Waterloo.mp3");
+    const std::string b = SongFile("b.mp3", Id3v1("Innuendo", "Queen"));
     WriteBytes(dir / "exact.mp3", std::string(128, 'x'));
     ::mkdir((dir / "folder.mp3").c_str(), 0755);
-    const std::string invalidUtf8 = Song("caf\xE9 - ol\xE9.mp3");
+    const std::string invalidUtf8 = SongFile("caf\xE9 - ol\xE9.mp3");
     const std::string m3u =
         Playlist("list.m3u", CrLfLines({"#EXTM3U", "#EXTINF:123,Abba - Waterloo", a, "", " " + b, b,
                                         dir / "exact.mp3", dir / "folder.mp3", dir / "gone.mp3",
                                         invalidUtf8, a}));
     library.LoadCommandLinePlaylist(m3u);
     // The Latin-1 file name is named in UTF-8.
-    EXPECT_THAT(Texts(library.LBFilename()),
+    EXPECT_THAT(Texts(library.SongsByName()),
                 ElementsAre("Abba - Waterloo", "café - olé", "Queen - Innuendo"));
-    EXPECT_EQ(library.LBBackup().Count(), 4); // the repeated line stays in the backup
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Abba", "café", "Queen"));
-    EXPECT_EQ(library.LBBackup().Objects(2)->FileName(), invalidUtf8); // the path stays bytes
+    EXPECT_EQ(library.AllSongs().Count(), 4); // the repeated line stays in the backup
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("Abba", "café", "Queen"));
+    EXPECT_EQ(library.AllSongs().Objects(2)->FileName(), invalidUtf8); // the path stays bytes
     EXPECT_FALSE(progress.shown);
 }
 
 TEST_F(LibraryTest, PlaylistWithUnusualLineEnds) {
-    const std::string a = Song("a.mp3", Id3v1("A", "X"));
-    const std::string b = Song("b.mp3", Id3v1("B", "X"));
+    const std::string a = SongFile("a.mp3", Id3v1("A", "X"));
+    const std::string b = SongFile("b.mp3", Id3v1("B", "X"));
     struct Case {
         std::string name, text;
         int songs;
@@ -164,7 +164,7 @@ TEST_F(LibraryTest, PlaylistWithUnusualLineEnds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         library.LoadCommandLinePlaylist(Playlist("p.m3u", c.text));
-        EXPECT_EQ(library.LBBackup().Count(), c.songs);
+        EXPECT_EQ(library.AllSongs().Count(), c.songs);
         EXPECT_FALSE(progress.shown);
     }
 }
@@ -189,15 +189,15 @@ TEST_F(LibraryTest, LoadThatFindsNoSongChangesNothing) {
          " 2 song files could not be read (see zephornlog.txt)."},
     };
     library.LoadCommandLinePlaylist(
-        Playlist("good.m3u", CrLfLines({Song("a.mp3", Id3v1("A", "X"))})));
+        Playlist("good.m3u", CrLfLines({SongFile("a.mp3", Id3v1("A", "X"))})));
     using Load = void (Library::*)(const std::string&);
     for (const Load load : {&Library::OpenPlaylist, &Library::LoadCommandLinePlaylist,
                             &Library::LoadRecentPlaylist}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            library.LBQueue().Clear();
+            library.QueueList().Clear();
             for (const char* entry : {"X - A", "X - A", "X - A"}) {
-                library.LBQueue().AddObject(entry, library.LBFilename().Objects(0));
+                library.QueueList().AddObject(entry, library.SongsByName().Objects(0));
             }
             const std::string m3u = Playlist("nothing.m3u", c.text);
             try {
@@ -207,11 +207,11 @@ TEST_F(LibraryTest, LoadThatFindsNoSongChangesNothing) {
                 EXPECT_EQ(std::string(e.what()), "No songs could be loaded from " + m3u +
                                                      "; the song list is unchanged." + c.message);
             }
-            EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("X - A"));
-            EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("X"));
-            EXPECT_EQ(library.LBBackup().Count(), 1);
-            EXPECT_EQ(library.lbAllGenres().Count(), 1);
-            EXPECT_EQ(library.LBQueue().Count(), 3);
+            EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("X - A"));
+            EXPECT_THAT(Texts(library.Artists()), ElementsAre("X"));
+            EXPECT_EQ(library.AllSongs().Count(), 1);
+            EXPECT_EQ(library.SongGenres().Count(), 1);
+            EXPECT_EQ(library.QueueList().Count(), 3);
             EXPECT_EQ(library.Songs().SongCount(), 1);
             EXPECT_EQ(timerStops, 0);
             EXPECT_EQ(settings.LastPlaylistOpened, "");
@@ -225,7 +225,7 @@ TEST_F(LibraryTest, ProgressMovesEveryTwentiethSongThenPreparesTheList) {
         SCOPED_TRACE(accepted);
         std::string text;
         for (int i = 0; i < accepted; ++i) {
-            text += Song("s" + std::to_string(i) + ".mp3") + "\r\n";
+            text += SongFile("s" + std::to_string(i) + ".mp3") + "\r\n";
         }
         progress = RecordingProgress();
         library.LoadCommandLinePlaylist(Playlist("p.m3u", text));
@@ -251,14 +251,14 @@ TEST_F(LibraryTest, LoadsBeyondTenThousandSongsAndTwentyThousandLines) {
     }
     library.LoadCommandLinePlaylist(Playlist("big.m3u", text));
     EXPECT_EQ(library.Songs().SongCount(), 10000 + 1100);
-    EXPECT_EQ(library.LBFilename().Count(), 11100);
-    EXPECT_EQ(library.lbArtist().Count(), 1);
+    EXPECT_EQ(library.SongsByName().Count(), 11100);
+    EXPECT_EQ(library.Artists().Count(), 1);
 }
 
 TEST_F(LibraryTest, PlaylistThatCannotBeReadChangesNothing) {
-    library.AddSong(Song("a.mp3"));
-    library.LBQueue().AddObject("playing", library.LBFilename().Objects(0));
-    library.LBQueue().AddObject("next", library.LBFilename().Objects(0));
+    library.AddSong(SongFile("a.mp3"));
+    library.QueueList().AddObject("playing", library.SongsByName().Objects(0));
+    library.QueueList().AddObject("next", library.SongsByName().Objects(0));
     ::mkdir((dir / "folder.m3u").c_str(), 0755);
     for (const std::string& m3u : {dir / "nothing.m3u", dir / "folder.m3u"}) {
         SCOPED_TRACE(m3u);
@@ -268,9 +268,9 @@ TEST_F(LibraryTest, PlaylistThatCannotBeReadChangesNothing) {
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + m3u);
         }
-        EXPECT_EQ(library.LBFilename().Count(), 1);
-        EXPECT_EQ(library.LBBackup().Count(), 1);
-        EXPECT_EQ(library.LBQueue().Count(), 2);
+        EXPECT_EQ(library.SongsByName().Count(), 1);
+        EXPECT_EQ(library.AllSongs().Count(), 1);
+        EXPECT_EQ(library.QueueList().Count(), 2);
         EXPECT_EQ(library.Songs().SongCount(), 1);
         EXPECT_THAT(progress.captions, ::testing::IsEmpty()); // not even shown
         EXPECT_EQ(settings.LastPlaylistOpened, "");
@@ -291,7 +291,7 @@ TEST_F(LibraryTest, SongFilesThatCannotBeReadAreSkippedAndCounted) {
     if (MakeShrinkingFile(dir / "shrinking.mp3")) {
         bad.push_back(dir / "shrinking.mp3");
     }
-    std::string text = Song("a.mp3", Id3v1("A", "X")) + "\r\n";
+    std::string text = SongFile("a.mp3", Id3v1("A", "X")) + "\r\n";
     for (const std::string& path : bad) {
         const std::string after = path.substr(0, path.size() - 4) + " after.mp3";
         WriteSong(after);
@@ -299,8 +299,8 @@ TEST_F(LibraryTest, SongFilesThatCannotBeReadAreSkippedAndCounted) {
     }
     library.LoadCommandLinePlaylist(Playlist("p.m3u", text));
 
-    EXPECT_EQ(library.LBBackup().Count(), 1 + static_cast<int>(bad.size()));
-    EXPECT_EQ(library.lbArtist().Count(), 2); // "X" and "UnSorted Artists"
+    EXPECT_EQ(library.AllSongs().Count(), 1 + static_cast<int>(bad.size()));
+    EXPECT_EQ(library.Artists().Count(), 2); // "X" and "UnSorted Artists"
     const std::string logged = ReadBytes(dir / "zephornlog.txt");
     for (const std::string& path : bad) {
         EXPECT_NE(logged.find("Song file skipped - Cannot "), std::string::npos);
@@ -317,28 +317,28 @@ TEST_F(LibraryTest, SongFilesThatCannotBeReadAreSkippedAndCounted) {
 }
 
 TEST_F(LibraryTest, QueueRulesOfTheLoaders) {
-    const std::string m3u = Playlist("p.m3u", CrLfLines({Song("a.mp3")}));
+    const std::string m3u = Playlist("p.m3u", CrLfLines({SongFile("a.mp3")}));
     const auto fillQueue = [&] {
-        library.LBQueue().Clear();
+        library.QueueList().Clear();
         for (const char* entry : {"playing", "second", "third"}) {
-            library.LBQueue().Add(entry);
+            library.QueueList().Add(entry);
         }
     };
     fillQueue();
     library.OpenPlaylist(m3u);
-    EXPECT_THAT(Texts(library.LBQueue()), ElementsAre("playing"));
+    EXPECT_THAT(Texts(library.QueueList()), ElementsAre("playing"));
     fillQueue();
     library.LoadCommandLinePlaylist(m3u);
-    EXPECT_THAT(Texts(library.LBQueue()), ElementsAre("playing"));
+    EXPECT_THAT(Texts(library.QueueList()), ElementsAre("playing"));
     EXPECT_EQ(timerStops, 0);
     fillQueue();
     library.LoadRecentPlaylist(m3u);
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_EQ(timerStops, 1);
 }
 
 TEST_F(LibraryTest, OpenPlaylistRemembersItAndWritesTheSettings) {
-    const std::string m3u = Playlist("party.m3u", CrLfLines({Song("a.mp3")}));
+    const std::string m3u = Playlist("party.m3u", CrLfLines({SongFile("a.mp3")}));
     library.OpenPlaylist(m3u);
     EXPECT_EQ(settings.LastPlaylistOpened, m3u);
     EXPECT_EQ(settings.LastPlaylistDirectoryUsed, dir.Path() + "/");
@@ -348,71 +348,71 @@ TEST_F(LibraryTest, OpenPlaylistRemembersItAndWritesTheSettings) {
 
 TEST_F(LibraryTest, RecentPlaylistCompletesRelativeLines) {
     ::mkdir((dir / "music").c_str(), 0755);
-    Song("music/rel.mp3", Id3v1("Relative", "R"));
-    const std::string abs = Song("abs.mp3", Id3v1("Absolute", "A"));
+    SongFile("music/rel.mp3", Id3v1("Relative", "R"));
+    const std::string abs = SongFile("abs.mp3", Id3v1("Absolute", "A"));
     settings.LastPlaylistDirectoryUsed = dir.Path() + "/";
     const std::string recent =
         Playlist("recent.m3u", CrLfLines({"music/rel.mp3", abs, "", "#EXTM3U", "music//rel.mp3"}));
     library.LoadRecentPlaylist(recent);
-    EXPECT_THAT(Texts(library.LBBackup()),
+    EXPECT_THAT(Texts(library.AllSongs()),
                 ElementsAre("R - Relative", "A - Absolute", "R - Relative"));
-    EXPECT_EQ(library.LBBackup().Objects(0)->FileName(), dir / "music/rel.mp3");
+    EXPECT_EQ(library.AllSongs().Objects(0)->FileName(), dir / "music/rel.mp3");
 }
 
 TEST_F(LibraryTest, PrepareSongListListsEachArtistOnceIgnoringCase) {
-    library.AddSong(Song("1.mp3", Id3v1("Waterloo", "ABBA")));
-    library.AddSong(Song("2.mp3", Id3v1("Waterloo", "Abba")));
-    library.AddSong(Song("3.mp3", Id3v1("SOS", "abba")));
-    library.AddSong(Song("4.mp3", Id3v1("Waterloo", "Abba"))); // same display name as 2
-    library.AddSong(Song("-Nameless.mp3"));
+    library.AddSong(SongFile("1.mp3", Id3v1("Waterloo", "ABBA")));
+    library.AddSong(SongFile("2.mp3", Id3v1("Waterloo", "Abba")));
+    library.AddSong(SongFile("3.mp3", Id3v1("SOS", "abba")));
+    library.AddSong(SongFile("4.mp3", Id3v1("Waterloo", "Abba"))); // same display name as 2
+    library.AddSong(SongFile("-Nameless.mp3"));
     library.PrepareSongList();
-    EXPECT_THAT(Texts(library.LBFilename()),
+    EXPECT_THAT(Texts(library.SongsByName()),
                 ElementsAre("-Nameless", "abba - SOS", "ABBA - Waterloo", "Abba - Waterloo"));
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("", "abba")); // the first met stays
-    EXPECT_EQ(library.LBBackup().Count(), 5);
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("", "abba")); // the first met stays
+    EXPECT_EQ(library.AllSongs().Count(), 5);
 
-    library.lbArtist().SetItemIndex(1);
+    library.Artists().SetItemIndex(1);
     library.ShowArtistTitles();
-    EXPECT_THAT(Texts(library.lbTitle()), ElementsAre("SOS", "Waterloo", "Waterloo"));
-    for (int i = 0; i < library.lbTitle().Count(); ++i) {
-        EXPECT_EQ(library.lbTitle().Objects(i)->Title(), library.lbTitle().Strings(i));
+    EXPECT_THAT(Texts(library.ArtistTitles()), ElementsAre("SOS", "Waterloo", "Waterloo"));
+    for (int i = 0; i < library.ArtistTitles().Count(); ++i) {
+        EXPECT_EQ(library.ArtistTitles().Objects(i)->Title(), library.ArtistTitles().Strings(i));
     }
 }
 
 TEST_F(LibraryTest, ClicksKeepTheTwoViewsInStep) {
-    library.AddSong(Song("1.mp3", Id3v1("Waterloo", "Abba")));
-    library.AddSong(Song("2.mp3", Id3v1("SOS", "Abba")));
-    library.AddSong(Song("3.mp3", Id3v1("Innuendo", "Queen")));
+    library.AddSong(SongFile("1.mp3", Id3v1("Waterloo", "Abba")));
+    library.AddSong(SongFile("2.mp3", Id3v1("SOS", "Abba")));
+    library.AddSong(SongFile("3.mp3", Id3v1("Innuendo", "Queen")));
     library.PrepareSongList();
     int editorLoads = 0;
     library.Callbacks().loadTagEditor = [&] { ++editorLoads; };
 
-    library.LBFilename().SetItemIndex(library.LBFilename().IndexOf("Queen - Innuendo"));
+    library.SongsByName().SetItemIndex(library.SongsByName().IndexOf("Queen - Innuendo"));
     library.SongListClicked();
-    EXPECT_EQ(library.lbArtist().Strings(library.lbArtist().ItemIndex()), "Queen");
-    EXPECT_THAT(Texts(library.lbTitle()), ElementsAre("Innuendo"));
-    EXPECT_EQ(library.lbTitle().ItemIndex(), 0);
+    EXPECT_EQ(library.Artists().Strings(library.Artists().ItemIndex()), "Queen");
+    EXPECT_THAT(Texts(library.ArtistTitles()), ElementsAre("Innuendo"));
+    EXPECT_EQ(library.ArtistTitles().ItemIndex(), 0);
     EXPECT_GE(editorLoads, 1);
 
-    library.lbArtist().SetItemIndex(library.lbArtist().IndexOf("abba"));
+    library.Artists().SetItemIndex(library.Artists().IndexOf("abba"));
     library.ShowArtistTitles();
-    library.lbTitle().SetItemIndex(library.lbTitle().IndexOf("Waterloo"));
+    library.ArtistTitles().SetItemIndex(library.ArtistTitles().IndexOf("Waterloo"));
     library.TitleListClicked();
-    EXPECT_EQ(library.LBFilename().Strings(library.LBFilename().ItemIndex()), "Abba - Waterloo");
+    EXPECT_EQ(library.SongsByName().Strings(library.SongsByName().ItemIndex()), "Abba - Waterloo");
 
-    library.lbTitle().SetItemIndex(-1);
+    library.ArtistTitles().SetItemIndex(-1);
     library.TitleListClicked(); // nothing selected: nothing happens
-    EXPECT_EQ(library.LBFilename().Strings(library.LBFilename().ItemIndex()), "Abba - Waterloo");
+    EXPECT_EQ(library.SongsByName().Strings(library.SongsByName().ItemIndex()), "Abba - Waterloo");
 }
 
 TEST_F(LibraryTest, RefreshSongFromTagRenamesInPlace) {
-    const std::string path = Song("w.mp3", Id3v1("Waterloo", "Abba"));
-    library.AddSong(Song("b.mp3", Id3v1("Zzz", "Beta")));
+    const std::string path = SongFile("w.mp3", Id3v1("Waterloo", "Abba"));
+    library.AddSong(SongFile("b.mp3", Id3v1("Zzz", "Beta")));
     library.AddSong(path);
-    TSong* song = library.LBFilename().Objects(0);
+    Song* song = library.SongsByName().Objects(0);
     WriteSong(path, Id3v1("Waterloo", "ZZ Top"));
     library.RefreshSongFromTag(*song, path);
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("ZZ Top - Waterloo", "Beta - Zzz"));
+    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("ZZ Top - Waterloo", "Beta - Zzz"));
     std::remove(path.c_str());
     library.RefreshSongFromTag(*song, path); // the file has gone: nothing changes
     EXPECT_EQ(song->Artist(), "ZZ Top");
@@ -429,9 +429,9 @@ TEST_F(LibraryTest, ToggleListsFlipsAndSavesTheView) {
 
 TEST_F(LibraryTest, SavePlaylistWritesTheShownSongsOnce) {
     const std::string rel = "Rel - Song.mp3";
-    Song(rel);
+    SongFile(rel);
     QDir::setCurrent(QString::fromStdString(dir.Path()));
-    const std::string abs = Song("a.mp3", Id3v1("A", "Abs"));
+    const std::string abs = SongFile("a.mp3", Id3v1("A", "Abs"));
     library.LoadCommandLinePlaylist(Playlist("in.m3u", CrLfLines({rel, abs, abs})));
     const std::string out = dir / "out.m3u";
     library.SavePlaylist(out);
@@ -454,23 +454,23 @@ TEST_F(LibraryTest, FailedSaveKeepsTheSettings) {
 }
 
 TEST_F(LibraryTest, RecentPlaylistRoundTripGivesTheSameSongList) {
-    library.AddSong(Song("1.mp3", Id3v1("One", "A")));
-    library.AddSong(Song("2.mp3", Id3v1("Two", "B")));
+    library.AddSong(SongFile("1.mp3", Id3v1("One", "A")));
+    library.AddSong(SongFile("2.mp3", Id3v1("Two", "B")));
     library.PrepareSongList();
-    const auto before = Texts(library.LBFilename());
+    const auto before = Texts(library.SongsByName());
     library.SaveRecentPlaylist(dir / "recent.m3u");
     library.NewPlaylist();
     library.LoadRecentPlaylist(dir / "recent.m3u");
-    EXPECT_EQ(Texts(library.LBFilename()), before);
+    EXPECT_EQ(Texts(library.SongsByName()), before);
 }
 
 TEST_F(LibraryTest, NewPlaylistEmptiesEverythingButTheTable) {
-    library.AddSong(Song("1.mp3", Id3v1("One", "A")));
+    library.AddSong(SongFile("1.mp3", Id3v1("One", "A")));
     library.PrepareSongList();
-    library.LBQueue().AddObject("A - One", library.LBFilename().Objects(0));
+    library.QueueList().AddObject("A - One", library.SongsByName().Objects(0));
     library.NewPlaylist();
-    for (SongList* list : {&library.LBFilename(), &library.LBBackup(), &library.lbArtist(),
-                           &library.lbTitle(), &library.lbAllGenres(), &library.LBQueue()}) {
+    for (SongList* list : {&library.SongsByName(), &library.AllSongs(), &library.Artists(),
+                           &library.ArtistTitles(), &library.SongGenres(), &library.QueueList()}) {
         EXPECT_EQ(list->Count(), 0);
     }
     EXPECT_EQ(library.Songs().SongCount(), 1);
@@ -480,20 +480,20 @@ TEST_F(LibraryTest, NewPlaylistEmptiesEverythingButTheTable) {
 
 TEST_F(LibraryTest, NamesAreHeldInUtf8WhateverTheirSource) {
     // A Latin-1 tag and a UTF-8 file name name the same artist.
-    library.AddSong(Song("1.mp3", Id3v1("Hyperballad", "Bj\xF6rk")));
-    library.AddSong(Song("Björk - Jóga.mp3"));
-    library.AddSong(Song("2.mp3", Id3v1("Caf\xC3\xA9", "\xC3\x89"
-                                                       "dith"))); // a UTF-8 tag stays
+    library.AddSong(SongFile("1.mp3", Id3v1("Hyperballad", "Bj\xF6rk")));
+    library.AddSong(SongFile("Björk - Jóga.mp3"));
+    library.AddSong(SongFile("2.mp3", Id3v1("Caf\xC3\xA9", "\xC3\x89"
+                                                           "dith"))); // a UTF-8 tag stays
     // A name from a long file name is cut at 30 characters, never inside one.
-    library.AddSong(Song("Ünïcödé - ÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖÜ.mp3"));
+    library.AddSong(SongFile("Ünïcödé - ÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖÜ.mp3"));
     library.PrepareSongList();
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Björk", "Édith", "Ünïcödé"));
-    EXPECT_THAT(Texts(library.LBFilename()),
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("Björk", "Édith", "Ünïcödé"));
+    EXPECT_THAT(Texts(library.SongsByName()),
                 ElementsAre("Björk - Hyperballad", "Björk - Jóga", "Édith - Café",
                             "Ünïcödé - ÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßÄÖ"));
-    library.lbArtist().SetItemIndex(0);
+    library.Artists().SetItemIndex(0);
     library.ShowArtistTitles();
-    EXPECT_THAT(Texts(library.lbTitle()), ElementsAre("Hyperballad", "Jóga"));
+    EXPECT_THAT(Texts(library.ArtistTitles()), ElementsAre("Hyperballad", "Jóga"));
 }
 
 TEST_F(LibraryTest, SortedListsPutAccentedLettersWithTheirBaseLetters) {
@@ -504,21 +504,21 @@ TEST_F(LibraryTest, SortedListsPutAccentedLettersWithTheirBaseLetters) {
     std::string text;
     int n = 0;
     for (const auto& [artist, title] : songs) {
-        text += Song(std::to_string(n++) + ".mp3", Id3v1(title, artist)) + "\r\n";
+        text += SongFile(std::to_string(n++) + ".mp3", Id3v1(title, artist)) + "\r\n";
     }
     library.LoadCommandLinePlaylist(Playlist("p.m3u", text));
-    EXPECT_THAT(Texts(library.LBFilename()),
+    EXPECT_THAT(Texts(library.SongsByName()),
                 ElementsAre("Abba - SOS", "ärzte - Schrei", "Ärzte - Westerland",
                             "Oasis - Wonderwall", "Ólafur Arnalds - Near Light",
                             "Zappa - Peaches"));
     // The artist list keeps one of the two "Ärzte": they differ in more than A to Z's case.
-    EXPECT_THAT(Texts(library.lbArtist()),
+    EXPECT_THAT(Texts(library.Artists()),
                 ElementsAre("Abba", "ärzte", "Ärzte", "Oasis", "Ólafur Arnalds", "Zappa"));
     // Look-ups keep their rules: A to Z ignore their case, accented letters match themselves.
-    EXPECT_EQ(library.LBFilename().IndexOf("OASIS - wonderwall"), 3);
-    EXPECT_EQ(library.LBFilename().IndexOf("Olafur Arnalds - Near Light"), -1);
-    EXPECT_EQ(library.LBFilename().IndexOf("Ärzte - WESTERLAND"), 2);
-    EXPECT_EQ(library.LBFilename().IndexOf("ÄRZTE - Westerland"), 2);
+    EXPECT_EQ(library.SongsByName().IndexOf("OASIS - wonderwall"), 3);
+    EXPECT_EQ(library.SongsByName().IndexOf("Olafur Arnalds - Near Light"), -1);
+    EXPECT_EQ(library.SongsByName().IndexOf("Ärzte - WESTERLAND"), 2);
+    EXPECT_EQ(library.SongsByName().IndexOf("ÄRZTE - Westerland"), 2);
 }
 
 } // namespace

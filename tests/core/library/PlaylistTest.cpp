@@ -39,8 +39,8 @@ TEST(Playlist, RecentLinesAreCompletedUnlessAbsolute) {
 TEST(Playlist, WrittenAsFileNamesWithCrLf) {
     SongList list(SongList::Order::Sorted);
     EXPECT_EQ(FormatPlaylist(list), "");
-    TSong a("rel/b.mp3");
-    TSong b("/abs/a.mp3");
+    Song a("rel/b.mp3");
+    Song b("/abs/a.mp3");
     list.AddObject("b", &a);
     list.AddObject("a", &b);
     EXPECT_EQ(FormatPlaylist(list), "/abs/a.mp3\r\nrel/b.mp3\r\n");
@@ -49,12 +49,12 @@ TEST(Playlist, WrittenAsFileNamesWithCrLf) {
 TEST(Playlist, PathsAreWrittenWholeButNeverAsTwoLines) {
     SongList list(SongList::Order::Unsorted);
     const std::string longPath = "/" + std::string(300, 'x') + "/07 - Song.mp3";
-    TSong whole(longPath);
-    TSong latin1("/m\xFCsic/b.mp3");
-    TSong withLineFeed("/music/a\nb.mp3");
-    TSong withReturn("/music/a\rb.mp3");
-    TSong withCtrlZ("/music/a\x1a.mp3");
-    for (TSong* song : {&whole, &withLineFeed, &withReturn, &withCtrlZ, &latin1}) {
+    Song whole(longPath);
+    Song latin1("/m\xFCsic/b.mp3");
+    Song withLineFeed("/music/a\nb.mp3");
+    Song withReturn("/music/a\rb.mp3");
+    Song withCtrlZ("/music/a\x1a.mp3");
+    for (Song* song : {&whole, &withLineFeed, &withReturn, &withCtrlZ, &latin1}) {
         list.AddObject("x", song);
     }
     // What is written reads back as the same paths, one per song.

@@ -20,7 +20,7 @@ protected:
         library.AddSong(path);
     }
     void Select(const std::string& text) {
-        library.LBFilename().SetItemIndex(library.LBFilename().IndexOf(text));
+        library.SongsByName().SetItemIndex(library.SongsByName().IndexOf(text));
     }
     void Remove() { RemoveSelectedSong(library, log, status); }
     std::vector<std::string> Texts(SongList& list) {
@@ -39,10 +39,10 @@ TEST_F(RemoveSongTest, TakesTheSongOutOfEveryList) {
     Queue("Abba - Waterloo");
     Select("Abba - Waterloo");
     Remove();
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("Queen - Innuendo"));
-    EXPECT_THAT(Texts(library.LBBackup()), ElementsAre("Queen - Innuendo"));
-    EXPECT_THAT(Texts(library.lbAllGenres()), ElementsAre("17"));
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Queen"));
+    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("Queen - Innuendo"));
+    EXPECT_THAT(Texts(library.AllSongs()), ElementsAre("Queen - Innuendo"));
+    EXPECT_THAT(Texts(library.SongGenres()), ElementsAre("17"));
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("Queen"));
     EXPECT_EQ(status.Last(), "Abba - Waterloo has been deleted from the Playlist...");
     EXPECT_THAT(QueueTexts(), ElementsAre("Abba - Waterloo"));  // the queue keeps it
     EXPECT_TRUE(testing::ReadBytes(songFiles[0]).size() > 128); // the file is untouched
@@ -54,38 +54,38 @@ TEST_F(RemoveSongTest, ArtistStaysOnlyWhenANeighbourHasItExactly) {
     AddTagged("3.mp3", "ABBA", "Zzz"); // sorts after; differs in case only
     AddTagged("4.mp3", "Queen", "Innuendo");
     library.PrepareSongList();
-    ASSERT_THAT(Texts(library.lbArtist()), ElementsAre("Abba", "Queen"));
+    ASSERT_THAT(Texts(library.Artists()), ElementsAre("Abba", "Queen"));
 
     Select("Abba - SOS"); // its neighbour "Abba - Waterloo" keeps the artist
     Remove();
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Abba", "Queen"));
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("Abba", "Queen"));
 
-    library.lbArtist().SetItemIndex(0);
+    library.Artists().SetItemIndex(0);
     library.ShowArtistTitles();
     Select("Abba - Waterloo"); // only "ABBA - Zzz" next to it: case counts, the artist goes
     Remove();
-    EXPECT_THAT(Texts(library.lbArtist()), ElementsAre("Queen"));
-    EXPECT_EQ(library.lbArtist().ItemIndex(), -1);
-    EXPECT_EQ(library.lbTitle().Count(), 0); // it was the selected artist
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("ABBA - Zzz", "Queen - Innuendo"));
+    EXPECT_THAT(Texts(library.Artists()), ElementsAre("Queen"));
+    EXPECT_EQ(library.Artists().ItemIndex(), -1);
+    EXPECT_EQ(library.ArtistTitles().Count(), 0); // it was the selected artist
+    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("ABBA - Zzz", "Queen - Innuendo"));
 }
 
 TEST_F(RemoveSongTest, WithTheSelectedArtistTheTitlesFollow) {
     AddTagged("1.mp3", "Queen", "A");
     AddTagged("2.mp3", "Queen", "B");
     library.PrepareSongList();
-    library.lbArtist().SetItemIndex(0);
+    library.Artists().SetItemIndex(0);
     library.ShowArtistTitles();
     Select("Queen - A");
     Remove();
-    EXPECT_THAT(Texts(library.lbTitle()), ElementsAre("B"));
+    EXPECT_THAT(Texts(library.ArtistTitles()), ElementsAre("B"));
 }
 
 TEST_F(RemoveSongTest, NothingSelectedRemovesNothing) {
     AddTagged("1.mp3", "Queen", "A");
     library.PrepareSongList();
     Remove();
-    EXPECT_EQ(library.LBFilename().Count(), 1);
+    EXPECT_EQ(library.SongsByName().Count(), 1);
     EXPECT_TRUE(status.messages.empty());
 }
 
@@ -93,11 +93,11 @@ TEST_F(RemoveSongTest, SameTextTwiceRemovesTheFirstBackupEntry) {
     AddTagged("1.mp3", "Queen", "Same", 1);
     AddTagged("2.mp3", "Queen", "Same", 2);
     library.PrepareSongList(); // the song list shows one of them
-    ASSERT_EQ(library.LBFilename().Count(), 1);
+    ASSERT_EQ(library.SongsByName().Count(), 1);
     Select("Queen - Same");
     Remove();
-    EXPECT_EQ(library.LBBackup().Count(), 1);
-    EXPECT_EQ(library.LBBackup().Objects(0)->FileName(), songFiles[1]);
+    EXPECT_EQ(library.AllSongs().Count(), 1);
+    EXPECT_EQ(library.AllSongs().Objects(0)->FileName(), songFiles[1]);
 }
 
 TEST_F(RemoveSongTest, AFileThatHasGoneIsStillRemoved) {
@@ -107,8 +107,8 @@ TEST_F(RemoveSongTest, AFileThatHasGoneIsStillRemoved) {
     std::remove(songFiles[0].c_str());
     Select("Queen - A");
     Remove();
-    EXPECT_THAT(Texts(library.LBFilename()), ElementsAre("Abba - B"));
-    EXPECT_EQ(library.lbAllGenres().Count(), 2); // no genre can be told: none is taken
+    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("Abba - B"));
+    EXPECT_EQ(library.SongGenres().Count(), 2); // no genre can be told: none is taken
 }
 
 } // namespace

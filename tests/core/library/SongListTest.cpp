@@ -101,7 +101,7 @@ TEST(SongList, IndexOfFindsTheFirstEqualTextIgnoringCase) {
 
 TEST(SongList, PutKeepsPlaceAndSongAndIndexOfStillFindsIt) {
     SongList list(SongList::Order::Sorted);
-    TSong song("a.mp3");
+    Song song("a.mp3");
     list.Add("apple");
     list.AddObject("banana", &song);
     list.Add("cherry");
@@ -160,12 +160,12 @@ TEST(SongList, BulkAddMergesWithExistingEntriesLikeSingleAdds) {
     for (int round = 0; round < 30; ++round) {
         SongList single(SongList::Order::Sorted);
         SongList bulk(SongList::Order::Sorted);
-        std::vector<std::unique_ptr<TSong>> songs;
+        std::vector<std::unique_ptr<Song>> songs;
         const int before = static_cast<int>(random() % 8);
         const int total = 40;
-        std::vector<std::pair<std::string, TSong*>> adds;
+        std::vector<std::pair<std::string, Song*>> adds;
         for (int i = 0; i < total; ++i) {
-            songs.push_back(std::make_unique<TSong>("s.mp3"));
+            songs.push_back(std::make_unique<Song>("s.mp3"));
             adds.emplace_back(pool[random() % pool.size()], songs.back().get());
         }
         for (int i = 0; i < total; ++i) {
@@ -177,7 +177,7 @@ TEST(SongList, BulkAddMergesWithExistingEntriesLikeSingleAdds) {
                            adds[static_cast<std::size_t>(i)].second);
         }
         bulk.SetItemIndex(before > 0 ? 0 : -1);
-        const TSong* selected = before > 0 ? bulk.Objects(0) : nullptr;
+        const Song* selected = before > 0 ? bulk.Objects(0) : nullptr;
         {
             const SongList::BulkAdd batch(bulk);
             for (int i = before; i < total; ++i) {
@@ -210,7 +210,7 @@ TEST(SongList, RemoveAdjacentDuplicatesComparesBytesWithCase) {
 
 TEST(SongList, AssignSortsIntoASortedList) {
     SongList source(SongList::Order::Unsorted);
-    TSong song("b.mp3");
+    Song song("b.mp3");
     source.AddObject("b", &song);
     source.Add("a");
     SongList target(SongList::Order::Sorted);

@@ -69,20 +69,20 @@ TEST(SongNames, DirectoryOfKeepsTheLastSeparator) {
 }
 
 TEST(SongNames, DisplayNameNeedsBothArtistAndTitle) {
-    TSong song(R"(C:\Music\Abba - Waterloo.mp3)");
+    Song song(R"(C:\Music\Abba - Waterloo.mp3)");
     song.SetArtist("Abba");
     song.SetTitle("Waterloo");
     EXPECT_EQ(DisplayName(song), "Abba - Waterloo");
     song.SetTitle("");
     EXPECT_EQ(DisplayName(song), "Abba - Waterloo"); // the bare file name
-    TSong other("/x/File Name.mp3");
+    Song other("/x/File Name.mp3");
     other.SetTitle("Only Title");
     EXPECT_EQ(DisplayName(other), "File Name");
 }
 
 TEST(SongNames, PathIsKeptWholeAndNamesAreCutAtThirtyCharacters) {
     const std::string longPath = "/" + std::string(4000, 'p') + "/caf\xE9.mp3";
-    TSong song(longPath);
+    Song song(longPath);
     song.SetArtist(std::string(45, 'a'));
     song.SetTitle(std::string(31, 't'));
     EXPECT_EQ(song.FileName(), longPath);
@@ -114,10 +114,10 @@ TEST(SongNames, PathIsKeptWholeAndNamesAreCutAtThirtyCharacters) {
 }
 
 TEST(SongNames, NamesFromFileNamesAreUtf8) {
-    TSong latin1("/music/Bj\xF6rk - J\xF3ga.mp3");
+    Song latin1("/music/Bj\xF6rk - J\xF3ga.mp3");
     EXPECT_EQ(DisplayName(latin1), "Bj\xC3\xB6rk - J\xC3\xB3ga");
     EXPECT_EQ(latin1.FileName(), "/music/Bj\xF6rk - J\xF3ga.mp3"); // the path stays bytes
-    TSong utf8("/music/Bj\xC3\xB6rk.mp3");
+    Song utf8("/music/Bj\xC3\xB6rk.mp3");
     EXPECT_EQ(DisplayName(utf8), "Bj\xC3\xB6rk");
 }
 

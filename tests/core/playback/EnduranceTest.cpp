@@ -16,7 +16,7 @@ class EnduranceTest : public testing::PlaybackFixture {
 protected:
     // The queue's rules, checked between songs.
     void CheckQueueRules() {
-        SongList& queue = library.LBQueue();
+        SongList& queue = library.QueueList();
         ASSERT_GE(queue.Count(), 1) << "the music stopped";
         ASSERT_LE(queue.Count(), settings.QueueSize);
         std::set<std::string> seen;
@@ -53,20 +53,22 @@ TEST_F(EnduranceTest, TwoThousandSongsInARow) {
         // Guests at work between songs.
         switch (guests() % 6) {
         case 0:
-            library.LBFilename().SetItemIndex(static_cast<int>(guests() % kSongs));
+            library.SongsByName().SetItemIndex(static_cast<int>(guests() % kSongs));
             controller.Queue().QueueSelectedSong();
             break;
         case 1:
             controller.Queue().Random5();
             break;
         case 2:
-            library.LBQueue().SetItemIndex(static_cast<int>(guests() % library.LBQueue().Count()));
+            library.QueueList().SetItemIndex(
+                static_cast<int>(guests() % library.QueueList().Count()));
             controller.Queue().Refresh();
             controller.Queue().MoveUp();
             controller.Queue().MoveDown();
             break;
         case 3:
-            library.LBQueue().SetItemIndex(static_cast<int>(guests() % library.LBQueue().Count()));
+            library.QueueList().SetItemIndex(
+                static_cast<int>(guests() % library.QueueList().Count()));
             controller.Queue().Refresh();
             controller.Queue().Delete(); // may be the playing entry
             break;

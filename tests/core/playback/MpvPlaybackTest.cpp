@@ -47,7 +47,7 @@ protected:
         library.PrepareSongList();
     }
     void Queue(int song) {
-        library.LBFilename().SetItemIndex(song);
+        library.SongsByName().SetItemIndex(song);
         controller.Queue().QueueSelectedSong();
     }
     bool Plays(int song) {
@@ -81,7 +81,7 @@ TEST_F(MpvPlaybackTest, AFileCutWhilePlayingEndsAndTheNextSongPlays) {
     ASSERT_EQ(::truncate(songFiles[0].c_str(), 16000), 0); // about two seconds are left
 
     EXPECT_TRUE(WaitUntil([&] { return Plays(1); }, 20s));
-    EXPECT_THAT(testing::Texts(library.LBQueue()), ElementsAre("Artist 1 - Title 1"));
+    EXPECT_THAT(testing::Texts(library.QueueList()), ElementsAre("Artist 1 - Title 1"));
     controller.Tick();
     EXPECT_EQ(controller.View().songStatus, "Artist 1 - Title 1");
 }
@@ -99,7 +99,7 @@ TEST_F(MpvPlaybackTest, ASongThatBreaksOffIsFollowedByTheNext) {
     ASSERT_TRUE(media.SetPropertyText("ao", "null"));
 
     EXPECT_TRUE(WaitUntil([&] { return Plays(1); }));
-    EXPECT_THAT(testing::Texts(library.LBQueue()), ElementsAre("Artist 1 - Title 1"));
+    EXPECT_THAT(testing::Texts(library.QueueList()), ElementsAre("Artist 1 - Title 1"));
     EXPECT_NE(Log().find("Failed to play Song - " + songFiles[0] +
                          " - stopped while playing: audio output initialization failed"),
               std::string::npos)
@@ -118,7 +118,7 @@ TEST_F(MpvPlaybackTest, ALostAudioDeviceStopsPlaybackWithItsReason) {
     ASSERT_TRUE(media.SetPropertyText("ao-pcm-file", dir / "no such folder/out.wav"));
     ASSERT_TRUE(media.SetPropertyText("ao", "pcm"));
 
-    EXPECT_TRUE(WaitUntil([&] { return library.LBQueue().Count() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return library.QueueList().Count() == 0; }));
     EXPECT_EQ(media.State(), State::Stopped);
     EXPECT_THAT(status.Last(), StartsWith("No audio output: "));
     EXPECT_EQ(controller.View().songStatus, status.Last()); // it stays on screen

@@ -27,15 +27,15 @@ TEST_F(PlayQueueTest, FirstSongStartsAndTheNextWaits) {
 TEST_F(PlayQueueTest, RefusesDuplicatesAndAFullQueueWithBothMessages) {
     AddSongs(12, 12);
     Queue("Artist 0 - Title 0");
-    library.LBQueue().Put(0, "ARTIST 0 - TITLE 0"); // letter case does not make it another song
+    library.QueueList().Put(0, "ARTIST 0 - TITLE 0"); // letter case does not make it another song
     Queue("Artist 0 - Title 0");
     EXPECT_EQ(status.Last(), "Artist 0 - Title 0 is already in Queue...");
-    EXPECT_EQ(library.LBQueue().Count(), 1);
+    EXPECT_EQ(library.QueueList().Count(), 1);
 
     for (int i = 1; i < 10; ++i) {
         Queue("Artist " + std::to_string(i) + " - Title " + std::to_string(i));
     }
-    ASSERT_EQ(library.LBQueue().Count(), 10);
+    ASSERT_EQ(library.QueueList().Count(), 10);
     status.messages.clear();
     Queue("Artist 10 - Title 10");
     EXPECT_THAT(status.messages,
@@ -48,7 +48,7 @@ TEST_F(PlayQueueTest, RefusesDuplicatesAndAFullQueueWithBothMessages) {
     settings.AllowDuplicates = true;
     settings.QueueSize = 11;
     Queue("Artist 5 - Title 5");
-    EXPECT_EQ(library.LBQueue().Count(), 11);
+    EXPECT_EQ(library.QueueList().Count(), 11);
 }
 
 TEST_F(PlayQueueTest, CommandStatesFollowTheSelection) {
@@ -66,7 +66,7 @@ TEST_F(PlayQueueTest, CommandStatesFollowTheSelection) {
         {1, true, false, true},    {3, true, true, false},  {0, true, false, false},
     };
     for (const auto& c : cases) {
-        library.LBQueue().SetItemIndex(c.selected);
+        library.QueueList().SetItemIndex(c.selected);
         const QueueCommands& commands = queue.Refresh();
         EXPECT_EQ(commands.deleteEnabled, c.del) << c.selected;
         EXPECT_EQ(commands.upEnabled, c.up) << c.selected;
@@ -76,7 +76,7 @@ TEST_F(PlayQueueTest, CommandStatesFollowTheSelection) {
         EXPECT_TRUE(commands.random5Enabled);
     }
     settings.AllowQueueModification = false;
-    library.LBQueue().SetItemIndex(2);
+    library.QueueList().SetItemIndex(2);
     const QueueCommands& off = queue.Refresh();
     EXPECT_FALSE(off.deleteEnabled || off.upEnabled || off.downEnabled);
     EXPECT_FALSE(off.queueCount.has_value()); // the counts stop changing
@@ -88,12 +88,12 @@ TEST_F(PlayQueueTest, MovesReportTheNewPosition) {
     for (int i = 0; i < 5; ++i) {
         Queue("Artist " + std::to_string(i) + " - Title " + std::to_string(i));
     }
-    library.LBQueue().SetItemIndex(3);
+    library.QueueList().SetItemIndex(3);
     queue.Refresh();
     queue.MoveUp();
     EXPECT_EQ(status.Last(), "Artist 3 - Title 3 has been moved up to position 3 in the Queue...");
-    EXPECT_EQ(library.LBQueue().ItemIndex(), 2);
-    library.LBQueue().SetItemIndex(1);
+    EXPECT_EQ(library.QueueList().ItemIndex(), 2);
+    library.QueueList().SetItemIndex(1);
     queue.Refresh();
     queue.MoveDown();
     EXPECT_EQ(status.Last(),
@@ -102,10 +102,10 @@ TEST_F(PlayQueueTest, MovesReportTheNewPosition) {
                 ElementsAre("Artist 0 - Title 0", "Artist 3 - Title 3", "Artist 1 - Title 1",
                             "Artist 2 - Title 2", "Artist 4 - Title 4"));
     // Nothing moves in front of the playing entry, nor past the end.
-    library.LBQueue().SetItemIndex(1);
+    library.QueueList().SetItemIndex(1);
     queue.Refresh();
     queue.MoveUp();
-    library.LBQueue().SetItemIndex(4);
+    library.QueueList().SetItemIndex(4);
     queue.Refresh();
     queue.MoveDown();
     EXPECT_EQ(QueueTexts()[1], "Artist 3 - Title 3");
@@ -120,16 +120,16 @@ TEST_F(PlayQueueTest, CommandsWithoutSelectionOrPermissionDoNothing) {
     queue.MoveUp();
     queue.MoveDown();
     queue.Delete();
-    EXPECT_EQ(library.LBQueue().Count(), 2);
+    EXPECT_EQ(library.QueueList().Count(), 2);
 
     settings.AllowQueueDeleting = false;
-    library.LBQueue().SetItemIndex(1);
+    library.QueueList().SetItemIndex(1);
     queue.Refresh();
     queue.Delete();
     queue.DeleteKey(false, false);
     EXPECT_EQ(status.Last(), "Cannot delete song from Queue. Queue modification is not enabled...");
-    queue.DoubleClick();
-    EXPECT_EQ(library.LBQueue().Count(), 2);
+    queue.EntryDoubleClicked();
+    EXPECT_EQ(library.QueueList().Count(), 2);
     queue.DeleteKey(true, true); // Ctrl+Shift+Delete deletes all the same
     EXPECT_THAT(QueueTexts(), ElementsAre("Artist 0 - Title 0"));
 
@@ -142,7 +142,7 @@ TEST_F(PlayQueueTest, DeletingTheEntryThatPlaysGoesOn) {
     AddSongs(3, 3);
     Queue("Artist 0 - Title 0");
     Queue("Artist 1 - Title 1");
-    library.LBQueue().SetItemIndex(0);
+    library.QueueList().SetItemIndex(0);
     queue.Refresh();
     queue.Delete();
     EXPECT_THAT(status.messages,
@@ -151,8 +151,8 @@ TEST_F(PlayQueueTest, DeletingTheEntryThatPlaysGoesOn) {
     EXPECT_EQ(media.FileName(), songFiles[1]);
 
     random.script = {2};
-    library.LBQueue().SetItemIndex(0);
-    queue.DoubleClick(); // the only entry: a random song follows
+    library.QueueList().SetItemIndex(0);
+    queue.EntryDoubleClicked(); // the only entry: a random song follows
     EXPECT_THAT(QueueTexts(), ElementsAre("Artist 2 - Title 2"));
     EXPECT_EQ(media.FileName(), songFiles[2]);
 }
@@ -162,23 +162,24 @@ TEST_F(PlayQueueTest, TypedPlusAndMinusMove) {
     for (int i = 0; i < 3; ++i) {
         Queue("Artist " + std::to_string(i) + " - Title " + std::to_string(i));
     }
-    library.LBQueue().SetItemIndex(2);
+    library.QueueList().SetItemIndex(2);
     queue.Refresh();
     queue.TypedCharacter('+');
-    EXPECT_EQ(library.LBQueue().ItemIndex(), 1);
+    EXPECT_EQ(library.QueueList().ItemIndex(), 1);
     queue.Refresh();
     queue.TypedCharacter('-');
-    EXPECT_EQ(library.LBQueue().ItemIndex(), 2);
+    EXPECT_EQ(library.QueueList().ItemIndex(), 2);
 }
 
 TEST_F(PlayQueueTest, ClickingAnEntryLeadsTheSongListsToIt) {
     AddSongs(6, 2);
     Queue("Artist 1 - Title 3");
-    library.LBQueue().SetItemIndex(0);
+    library.QueueList().SetItemIndex(0);
     queue.EntryClicked();
-    EXPECT_EQ(library.LBFilename().Strings(library.LBFilename().ItemIndex()), "Artist 1 - Title 3");
-    EXPECT_EQ(library.lbArtist().Strings(library.lbArtist().ItemIndex()), "Artist 1");
-    EXPECT_EQ(library.lbTitle().Strings(library.lbTitle().ItemIndex()), "Title 3");
+    EXPECT_EQ(library.SongsByName().Strings(library.SongsByName().ItemIndex()),
+              "Artist 1 - Title 3");
+    EXPECT_EQ(library.Artists().Strings(library.Artists().ItemIndex()), "Artist 1");
+    EXPECT_EQ(library.ArtistTitles().Strings(library.ArtistTitles().ItemIndex()), "Title 3");
 }
 
 TEST_F(PlayQueueTest, RandomFiveAddsWhatTheRulesAllow) {
@@ -192,7 +193,7 @@ TEST_F(PlayQueueTest, RandomFiveAddsWhatTheRulesAllow) {
 
     library.NewPlaylist();
     queue.Random5(); // nothing to pick from
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_FALSE(queue.Refresh().random5Enabled);
 }
 

@@ -30,14 +30,14 @@ TEST_F(PlaybackControllerTest, EndOfSongPlaysTheNextThenARandomPick) {
 
     random.script = {2};
     media.FinishCurrent();
-    const std::string picked = library.LBFilename().Strings(2);
+    const std::string picked = library.SongsByName().Strings(2);
     EXPECT_THAT(QueueTexts(), ElementsAre(picked));
     EXPECT_EQ(status.Last(), picked + " has been randomly picked");
-    EXPECT_EQ(library.LBFilename().ItemIndex(), 2);
-    EXPECT_EQ(library.lbArtist().Strings(library.lbArtist().ItemIndex()),
-              library.LBFilename().Objects(2)->Artist());
-    EXPECT_EQ(library.lbTitle().Strings(library.lbTitle().ItemIndex()),
-              library.LBFilename().Objects(2)->Title());
+    EXPECT_EQ(library.SongsByName().ItemIndex(), 2);
+    EXPECT_EQ(library.Artists().Strings(library.Artists().ItemIndex()),
+              library.SongsByName().Objects(2)->Artist());
+    EXPECT_EQ(library.ArtistTitles().Strings(library.ArtistTitles().ItemIndex()),
+              library.SongsByName().Objects(2)->Title());
     EXPECT_EQ(media.State(), State::Playing);
     EXPECT_EQ(LogLinesContaining("Play "), 3);
     EXPECT_EQ(LogLinesContaining("Play " + songFiles[0]), 1);
@@ -50,7 +50,7 @@ TEST_F(PlaybackControllerTest, RandomPickWithoutHyphenSelectsUnsortedArtists) {
     library.PrepareSongList();
     controller.SkipClicked();
     EXPECT_THAT(QueueTexts(), ElementsAre("UnSorted Artists - Track01"));
-    EXPECT_EQ(library.lbArtist().Strings(library.lbArtist().ItemIndex()), "UnSorted Artists");
+    EXPECT_EQ(library.Artists().Strings(library.Artists().ItemIndex()), "UnSorted Artists");
 }
 
 enum class Breakage { DeletedFromDisk, CannotBePlayed, CannotBeOpened };
@@ -94,7 +94,7 @@ TEST_F(PlaybackControllerTest, WhenEverySongFailsPlaybackStopsOnce) {
         std::remove(file.c_str());
     }
     controller.SkipClicked();
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_FALSE(controller.View().timerRunning);
     EXPECT_EQ(LogLinesContaining("Failed to play Song"), 4);
     EXPECT_EQ(LogLinesContaining("Playback stopped: 4 songs in a row could not be played"), 1);
@@ -185,7 +185,7 @@ TEST_P(BrokenSongTest, SongsThatAllBreakOffEndTheChain) {
         BreakOffCurrent();
     }
     EXPECT_EQ(media.State(), State::Stopped);
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_EQ(LogLinesContaining("stopped while playing"), 3);
     EXPECT_EQ(LogLinesContaining("Playback stopped: 3 songs in a row could not be played"), 1);
     EXPECT_FALSE(controller.View().timerRunning);
@@ -204,7 +204,7 @@ TEST_F(PlaybackControllerTest, FailureChainIsBoundedOnABigLibrary) {
     }
     controller.SkipClicked();
     EXPECT_EQ(LogLinesContaining("Failed to play Song"), PlaybackController::kMaxFailuresInARow);
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
 }
 
 TEST_F(PlaybackControllerTest, NoAudioOutputStopsAtOnceWithItsReason) {
@@ -212,12 +212,12 @@ TEST_F(PlaybackControllerTest, NoAudioOutputStopsAtOnceWithItsReason) {
     // An audio failure is not a file failure: it is reported once and nothing else is tried.
     UnavailableMedia deaf("No audio output: no device");
     PlaybackController deafController(library, deaf, log, settings, settingsFile, status, random);
-    library.LBFilename().SetItemIndex(0);
+    library.SongsByName().SetItemIndex(0);
     deafController.Queue().QueueSelectedSong();
     EXPECT_EQ(status.Last(), "No audio output: no device");
     EXPECT_EQ(deafController.View().songStatus, "No audio output: no device");
     EXPECT_EQ(LogLinesContaining("Failed to play Song"), 1);
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_FALSE(deafController.View().timerRunning);
 }
 
@@ -226,10 +226,10 @@ TEST_F(PlaybackControllerTest, TransportCommandsInEveryState) {
     // Idle: pause and stop do nothing harmful; play picks a random song.
     controller.PauseClicked();
     controller.StopClicked();
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     random.script = {1};
     controller.PlayClicked();
-    EXPECT_EQ(library.LBQueue().Count(), 1);
+    EXPECT_EQ(library.QueueList().Count(), 1);
     EXPECT_EQ(media.State(), State::Playing);
 
     controller.Tick();
@@ -253,8 +253,8 @@ TEST_F(PlaybackControllerTest, TransportCommandsInEveryState) {
     controller.Callbacks().blankSongCount = [&] { ++blanked; };
     controller.StopClicked();
     EXPECT_EQ(media.State(), State::Stopped);
-    EXPECT_EQ(library.LBQueue().Count(), 0);
-    EXPECT_EQ(library.LBFilename().Count(), 3); // the song list stays
+    EXPECT_EQ(library.QueueList().Count(), 0);
+    EXPECT_EQ(library.SongsByName().Count(), 3); // the song list stays
     EXPECT_EQ(blanked, 1);
     const TransportView& v = controller.View();
     EXPECT_FALSE(v.timerRunning || v.pauseEnabled || v.stopEnabled || v.playVisible ||
@@ -273,13 +273,13 @@ TEST_F(PlaybackControllerTest, LateEndOfStreamAfterStopOrNewPlaylistDoesNothing)
     media.FinishCurrentLater();
     controller.StopClicked();
     QCoreApplication::processEvents();
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_EQ(media.State(), State::Stopped);
 
     Queue("Artist 0 - Title 0");
     library.NewPlaylist();
     Q_EMIT media.endOfStream(); // even one delivered after the new playlist
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     EXPECT_FALSE(controller.View().skipEnabled);
 }
 
@@ -295,7 +295,7 @@ TEST_F(PlaybackControllerTest, SongListReplacedWhileAQueuePlays) {
     library.LoadRecentPlaylist(recent);
     EXPECT_FALSE(controller.View().timerRunning);
     EXPECT_EQ(media.State(), State::Playing);
-    EXPECT_EQ(library.LBQueue().Count(), 0);
+    EXPECT_EQ(library.QueueList().Count(), 0);
     media.FinishCurrent(); // it ends, and the next song comes from the new list
     EXPECT_EQ(media.FileName(), other);
     EXPECT_EQ(media.State(), State::Playing);

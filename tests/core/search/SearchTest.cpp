@@ -140,17 +140,17 @@ protected:
         searchTimer.onTimeout = [this] { search.SearchTimerFired(); };
         clearTimer.onTimeout = [this] { search.ClearTimerFired(); };
         library.Callbacks().loadTagEditor = [this] {
-            tagEditorLoads.push_back(Selected(library.LBFilename()));
+            tagEditorLoads.push_back(Selected(library.SongsByName()));
         };
     }
 
     // Adds the songs to the song list and fills the artist list.
     void AddSongs(const std::vector<SongName>& names) {
         for (const SongName& name : names) {
-            TSong& song = songs.emplace_back("/music/" + name.artist + " - " + name.title + ".mp3");
+            Song& song = songs.emplace_back("/music/" + name.artist + " - " + name.title + ".mp3");
             song.SetArtist(name.artist);
             song.SetTitle(name.title);
-            library.LBFilename().AddObject(DisplayName(song), &song);
+            library.SongsByName().AddObject(DisplayName(song), &song);
         }
         library.PrepareSongList();
     }
@@ -161,13 +161,13 @@ protected:
         search.ClearClicked(); // so that even the same text changes
         search.TextChanged(query);
         search.SearchTimerFired();
-        return Texts(search.LBSearch());
+        return Texts(search.Results());
     }
 
     // The results as a search leaves them: the matching song list entries with their songs in
     // an enabled list, or the one no-match entry without a song in a disabled list.
     void ExpectResults(const std::vector<std::string>& expected) {
-        const SongList& results = search.LBSearch();
+        const SongList& results = search.Results();
         if (expected.empty()) {
             EXPECT_THAT(Texts(results), ElementsAre(kNoMatch));
             EXPECT_FALSE(search.ResultsEnabled());
@@ -185,8 +185,8 @@ protected:
 
     // Selects the result with this text.
     void PickResult(const std::string& text) {
-        search.LBSearch().SetItemIndex(search.LBSearch().IndexOf(text));
-        ASSERT_GE(search.LBSearch().ItemIndex(), 0) << text;
+        search.Results().SetItemIndex(search.Results().IndexOf(text));
+        ASSERT_GE(search.Results().ItemIndex(), 0) << text;
     }
 
     TempFolder dir;
@@ -195,7 +195,7 @@ protected:
     SettingsFile settingsFile;
     NoProgress progress;
     Library library{settings, settingsFile, progress};
-    std::deque<TSong> songs;
+    std::deque<Song> songs;
     RecordingStatus status;
     ScriptedRandom random;
     NoStarter starter;
@@ -316,7 +316,7 @@ TEST_F(SearchTest, ResultsFollowEveryChangeOfTheSongList) {
         {"text put",
          [this] {
              // As a changed tag renames a song: the song first, then its entry.
-             SongList& songList = library.LBFilename();
+             SongList& songList = library.SongsByName();
              const int k = songList.IndexOf("Corona - Rythm of the Night");
              songList.Objects(k)->SetTitle("Rhythm");
              songList.Put(k, DisplayName(*songList.Objects(k)));
@@ -325,13 +325,13 @@ TEST_F(SearchTest, ResultsFollowEveryChangeOfTheSongList) {
          {},
          {"Corona - Rhythm"}},
         {"entry deleted",
-         [this] { library.LBFilename().Delete(0); },
+         [this] { library.SongsByName().Delete(0); },
          "rythm",
          {"Corona - Rythm of the Night", "Eurythmics - Sweet Dreams"},
          {"Eurythmics - Sweet Dreams"}},
         {"list emptied and loaded again",
          [this] {
-             library.LBFilename().Clear();
+             library.SongsByName().Clear();
              AddSongs({{"Eurythmics", "Sweet Dreams"}, {"Abba", "Waterloo"}});
          },
          "e",
@@ -341,11 +341,11 @@ TEST_F(SearchTest, ResultsFollowEveryChangeOfTheSongList) {
         {"list assigned from another",
          [this] {
              SongList other(SongList::Order::Unsorted);
-             TSong& song = songs.emplace_back("/music/x.mp3");
+             Song& song = songs.emplace_back("/music/x.mp3");
              song.SetArtist("Queen");
              song.SetTitle("Innuendo");
              other.AddObject(DisplayName(song), &song);
-             library.LBFilename().Assign(other);
+             library.SongsByName().Assign(other);
          },
          "queen",
          {},
@@ -353,7 +353,7 @@ TEST_F(SearchTest, ResultsFollowEveryChangeOfTheSongList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        library.LBFilename().Clear();
+        library.SongsByName().Clear();
         AddSongs(kNightSongs);
         SearchFor(c.query, SearchMethod::Partial);
         ExpectResults(c.before);
@@ -484,7 +484,7 @@ TEST_F(SearchTest, DisabledListShowsOnePromptOrNoMatchEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("songs " + std::to_string(c.withSongs) + ", query '" + c.query + "'");
-        library.LBFilename().Clear();
+        library.SongsByName().Clear();
         if (c.withSongs) {
             AddSongs(kNightSongs);
         }
@@ -499,7 +499,7 @@ TEST_F(SearchTest, DisabledListShowsOnePromptOrNoMatchEntry) {
             }
             EXPECT_EQ(shown, c.shown);
             EXPECT_FALSE(search.ResultsEnabled());
-            EXPECT_EQ(search.LBSearch().Objects(0), nullptr);
+            EXPECT_EQ(search.Results().Objects(0), nullptr);
         }
     }
     EXPECT_EQ(std::string(SongSearch::kPromptText), kPrompt);
@@ -512,14 +512,14 @@ TEST_F(SearchTest, StartUpShowsThePromptAndClearsItAfterTwentySeconds) {
     EXPECT_EQ(searchTimer.Due(), 500);
     EXPECT_EQ(clearTimer.Due(), 20000);
     clock.AdvanceTo(499);
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
     EXPECT_TRUE(search.ResultsEnabled());
     clock.AdvanceTo(500);
-    EXPECT_THAT(Texts(search.LBSearch()), ElementsAre(kPrompt));
+    EXPECT_THAT(Texts(search.Results()), ElementsAre(kPrompt));
     EXPECT_FALSE(search.ResultsEnabled());
     EXPECT_FALSE(searchTimer.IsActive());
     clock.AdvanceTo(20000);
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
     EXPECT_FALSE(search.ResultsEnabled()); // stays disabled until the next search
     EXPECT_FALSE(searchTimer.IsActive());
     EXPECT_FALSE(clearTimer.IsActive());
@@ -558,14 +558,14 @@ TEST_F(SearchTest, EditsStartOnlyTheTimersThatAreStopped) {
         fresh.TextChanged(c.before);
         c.searchRunning ? searchTimer.Start() : searchTimer.Stop();
         c.clearRunning ? clearTimer.Start() : clearTimer.Stop();
-        fresh.LBSearch().Add("earlier result");
+        fresh.Results().Add("earlier result");
         clock.AdvanceTo(t0 + 300);
 
         fresh.TextChanged(c.after);
         EXPECT_EQ(fresh.Text(), c.after);
         EXPECT_EQ(searchTimer.Due(), c.searchDue < 0 ? -1 : t0 + c.searchDue);
         EXPECT_EQ(clearTimer.Due(), c.clearDue < 0 ? -1 : t0 + c.clearDue);
-        EXPECT_EQ(fresh.LBSearch().Count(), c.listEmptied ? 0 : 1);
+        EXPECT_EQ(fresh.Results().Count(), c.listEmptied ? 0 : 1);
         searchTimer.Stop();
         clearTimer.Stop();
     }
@@ -581,7 +581,7 @@ TEST_F(SearchTest, TypingWithinHalfASecondGivesOneSearchOnTheLatestText) {
     clock.AdvanceTo(200);
     search.TextChanged("mid");
     clock.AdvanceTo(499);
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
     clock.AdvanceTo(2000);
     EXPECT_THAT(searchTimer.firedAt, ElementsAre(500));
     EXPECT_EQ(searchTimer.starts, 1);
@@ -589,7 +589,7 @@ TEST_F(SearchTest, TypingWithinHalfASecondGivesOneSearchOnTheLatestText) {
 
     // A later edit empties the list at once and searches again 500 ms after it.
     search.TextChanged("midnight oil");
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
     clock.AdvanceTo(2500);
     EXPECT_THAT(searchTimer.firedAt, ElementsAre(500, 2500));
     ExpectResults({"Midnight Oil - Beds Are Burning"});
@@ -605,11 +605,11 @@ TEST_F(SearchTest, ClearingComesTwentySecondsAfterTheFirstCharacterEvenWhileTypi
     }
     EXPECT_THAT(clearTimer.firedAt, ElementsAre(20000));
     EXPECT_EQ(search.Text(), "");
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
     EXPECT_FALSE(clearTimer.IsActive());
     // Emptying the text was a change: the prompt follows 500 ms later.
     clock.AdvanceTo(20500);
-    EXPECT_THAT(Texts(search.LBSearch()), ElementsAre(kPrompt));
+    EXPECT_THAT(Texts(search.Results()), ElementsAre(kPrompt));
     EXPECT_FALSE(search.ResultsEnabled());
     // Typing into the empty box starts the twenty seconds again.
     clock.AdvanceTo(21000);
@@ -628,10 +628,10 @@ TEST_F(SearchTest, MouseOverTheResultsPutsTheClearingOff) {
     search.MouseMovedOverResults();
     clock.AdvanceTo(49999);
     EXPECT_EQ(search.Text(), "night");
-    EXPECT_EQ(search.LBSearch().Count(), 2);
+    EXPECT_EQ(search.Results().Count(), 2);
     clock.AdvanceTo(50000);
     EXPECT_EQ(search.Text(), "");
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
     EXPECT_THAT(clearTimer.firedAt, ElementsAre(50000));
 
     // A stopped timer is started by a mouse move as well.
@@ -645,21 +645,21 @@ TEST_F(SearchTest, ClearEmptiesTheSearchAndTheClearingKeepsItsSchedule) {
     AddSongs(kNightSongs);
     search.TextChanged("night");
     clock.AdvanceTo(1000);
-    ASSERT_EQ(search.LBSearch().Count(), 2);
+    ASSERT_EQ(search.Results().Count(), 2);
     search.ClearClicked();
     EXPECT_EQ(search.Text(), "");
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
     EXPECT_EQ(searchTimer.Due(), 1500);
     EXPECT_EQ(clearTimer.Due(), 20000);
     clock.AdvanceTo(1500);
-    EXPECT_THAT(Texts(search.LBSearch()), ElementsAre(kPrompt));
+    EXPECT_THAT(Texts(search.Results()), ElementsAre(kPrompt));
     clock.AdvanceTo(20000);
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
 
     // With the text already empty, Clear only empties the list.
-    search.LBSearch().Add("earlier result");
+    search.Results().Add("earlier result");
     search.ClearClicked();
-    EXPECT_EQ(search.LBSearch().Count(), 0);
+    EXPECT_EQ(search.Results().Count(), 0);
     EXPECT_FALSE(searchTimer.IsActive());
     EXPECT_FALSE(clearTimer.IsActive());
 }
@@ -670,30 +670,31 @@ TEST_F(SearchTest, ClickOnAResultSelectsItsSongAndTheArtistViewFollows) {
     SearchFor("night", SearchMethod::Whole);
     PickResult("Murray Head - One Night In Bangkok");
     search.ResultClicked();
-    EXPECT_EQ(Selected(library.LBFilename()), "Murray Head - One Night In Bangkok");
-    EXPECT_EQ(Selected(library.lbArtist()), "Murray Head");
-    EXPECT_THAT(Texts(library.lbTitle()), ElementsAre("One Night In Bangkok", "Say It Ain't So"));
-    EXPECT_EQ(Selected(library.lbTitle()), "One Night In Bangkok");
+    EXPECT_EQ(Selected(library.SongsByName()), "Murray Head - One Night In Bangkok");
+    EXPECT_EQ(Selected(library.Artists()), "Murray Head");
+    EXPECT_THAT(Texts(library.ArtistTitles()),
+                ElementsAre("One Night In Bangkok", "Say It Ain't So"));
+    EXPECT_EQ(Selected(library.ArtistTitles()), "One Night In Bangkok");
     EXPECT_THAT(tagEditorLoads, ::testing::Each(std::string("Murray Head - One Night In Bangkok")));
     EXPECT_FALSE(tagEditorLoads.empty());
-    EXPECT_EQ(library.LBQueue().Count(), 0); // a click does not queue
+    EXPECT_EQ(library.QueueList().Count(), 0); // a click does not queue
 }
 
 TEST_F(SearchTest, AResultLeadsToTheFirstSongListEntryEqualIgnoringCase) {
     // Two songs whose texts differ only in letter case both stay in the song list.
     AddSongs({{"ABBA", "Waterloo"}, {"Abba", "Waterloo"}});
-    const TSong* first = library.LBFilename().Objects(0);
+    const Song* first = library.SongsByName().Objects(0);
     SearchFor("waterloo", SearchMethod::Whole);
     ExpectResults({"ABBA - Waterloo", "Abba - Waterloo"});
 
-    search.LBSearch().SetItemIndex(1); // "Abba - Waterloo", the second song
+    search.Results().SetItemIndex(1); // "Abba - Waterloo", the second song
     search.ResultClicked();
-    EXPECT_EQ(library.LBFilename().ItemIndex(), 0);
-    EXPECT_EQ(Selected(library.lbTitle()), "Waterloo");
+    EXPECT_EQ(library.SongsByName().ItemIndex(), 0);
+    EXPECT_EQ(Selected(library.ArtistTitles()), "Waterloo");
 
     search.ResultDoubleClicked();
-    ASSERT_EQ(library.LBQueue().Count(), 1);
-    EXPECT_EQ(library.LBQueue().Objects(0), first);
+    ASSERT_EQ(library.QueueList().Count(), 1);
+    EXPECT_EQ(library.QueueList().Objects(0), first);
 }
 
 TEST_F(SearchTest, ResultsThatAreGoneOrDisabledDoNothing) {
@@ -706,44 +707,44 @@ TEST_F(SearchTest, ResultsThatAreGoneOrDisabledDoNothing) {
          [this] {
              SearchFor("bangkok", SearchMethod::Whole);
              PickResult("Murray Head - One Night In Bangkok");
-             SongList& songList = library.LBFilename();
+             SongList& songList = library.SongsByName();
              songList.Delete(songList.IndexOf("Murray Head - One Night In Bangkok"));
          }},
         {"no result selected", [this] { SearchFor("night", SearchMethod::Whole); }},
         {"prompt entry",
          [this] {
              SearchFor("", SearchMethod::Whole);
-             search.LBSearch().SetItemIndex(0);
+             search.Results().SetItemIndex(0);
          }},
         {"no-match entry",
          [this] {
              SearchFor("zzz", SearchMethod::Whole);
-             search.LBSearch().SetItemIndex(0);
+             search.Results().SetItemIndex(0);
          }},
         {"no-match entry that names a song",
          [this] {
              // A file without a tag, shown by its bare name.
-             TSong& song = songs.emplace_back("/music/No Matching Songs Found....mp3");
-             library.LBFilename().AddObject(DisplayName(song), &song);
+             Song& song = songs.emplace_back("/music/No Matching Songs Found....mp3");
+             library.SongsByName().AddObject(DisplayName(song), &song);
              SearchFor("zzz", SearchMethod::Whole);
-             search.LBSearch().SetItemIndex(0);
+             search.Results().SetItemIndex(0);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        library.LBFilename().Clear();
+        library.SongsByName().Clear();
         AddSongs(kNightSongs);
         c.prepare();
-        library.LBFilename().SetItemIndex(1);
-        library.lbArtist().SetItemIndex(2);
+        library.SongsByName().SetItemIndex(1);
+        library.Artists().SetItemIndex(2);
         tagEditorLoads.clear();
 
         search.ResultClicked();
         search.ResultDoubleClicked();
-        EXPECT_EQ(library.LBFilename().ItemIndex(), 1);
-        EXPECT_EQ(library.lbArtist().ItemIndex(), 2);
+        EXPECT_EQ(library.SongsByName().ItemIndex(), 1);
+        EXPECT_EQ(library.Artists().ItemIndex(), 2);
         EXPECT_TRUE(tagEditorLoads.empty());
-        EXPECT_EQ(library.LBQueue().Count(), 0);
+        EXPECT_EQ(library.QueueList().Count(), 0);
         EXPECT_TRUE(status.messages.empty());
     }
 }
@@ -751,21 +752,21 @@ TEST_F(SearchTest, ResultsThatAreGoneOrDisabledDoNothing) {
 TEST_F(SearchTest, ArtistMissingFromTheArtistListLeavesTheTitlesEmpty) {
     AddSongs(kNightSongs);
     // A song added after the artist list was filled.
-    TSong& late = songs.emplace_back("/music/late.mp3");
+    Song& late = songs.emplace_back("/music/late.mp3");
     late.SetArtist("Late Artist");
     late.SetTitle("Late Night");
-    library.LBFilename().AddObject(DisplayName(late), &late);
-    library.lbArtist().SetItemIndex(0);
+    library.SongsByName().AddObject(DisplayName(late), &late);
+    library.Artists().SetItemIndex(0);
     library.ShowArtistTitles();
-    ASSERT_GT(library.lbTitle().Count(), 0);
+    ASSERT_GT(library.ArtistTitles().Count(), 0);
 
     SearchFor("late", SearchMethod::Whole);
     PickResult("Late Artist - Late Night");
     search.ResultClicked();
-    EXPECT_EQ(Selected(library.LBFilename()), "Late Artist - Late Night");
-    EXPECT_EQ(library.lbArtist().ItemIndex(), -1);
-    EXPECT_EQ(library.lbTitle().Count(), 0);
-    EXPECT_EQ(library.lbTitle().ItemIndex(), -1);
+    EXPECT_EQ(Selected(library.SongsByName()), "Late Artist - Late Night");
+    EXPECT_EQ(library.Artists().ItemIndex(), -1);
+    EXPECT_EQ(library.ArtistTitles().Count(), 0);
+    EXPECT_EQ(library.ArtistTitles().ItemIndex(), -1);
     EXPECT_THAT(tagEditorLoads, ElementsAre("Late Artist - Late Night"));
 }
 
@@ -774,19 +775,19 @@ TEST_F(SearchTest, DoubleClickQueuesUnderTheQueueRules) {
     SearchFor("night", SearchMethod::Whole);
     PickResult("Murray Head - One Night In Bangkok");
     search.ResultDoubleClicked();
-    EXPECT_EQ(Selected(library.LBFilename()), "Murray Head - One Night In Bangkok");
-    EXPECT_THAT(Texts(library.LBQueue()), ElementsAre("Murray Head - One Night In Bangkok"));
-    EXPECT_EQ(library.LBQueue().Objects(0), search.LBSearch().Objects(1));
+    EXPECT_EQ(Selected(library.SongsByName()), "Murray Head - One Night In Bangkok");
+    EXPECT_THAT(Texts(library.QueueList()), ElementsAre("Murray Head - One Night In Bangkok"));
+    EXPECT_EQ(library.QueueList().Objects(0), search.Results().Objects(1));
     EXPECT_EQ(status.Last(), "Murray Head - One Night In Bangkok has been added to the Queue...");
     EXPECT_EQ(starter.starts, 1);
 
     search.ResultDoubleClicked();
-    EXPECT_EQ(library.LBQueue().Count(), 1);
+    EXPECT_EQ(library.QueueList().Count(), 1);
     EXPECT_EQ(status.Last(), "Murray Head - One Night In Bangkok is already in Queue...");
 
     PickResult("Corona - Rythm of the Night");
     search.ResultDoubleClicked();
-    EXPECT_THAT(Texts(library.LBQueue()),
+    EXPECT_THAT(Texts(library.QueueList()),
                 ElementsAre("Murray Head - One Night In Bangkok", "Corona - Rythm of the Night"));
     EXPECT_EQ(starter.starts, 1); // only the first queued song starts
 }
