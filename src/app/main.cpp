@@ -2,6 +2,7 @@
 #include "core/jukebox/CommandLine.h"
 #include "core/playback/MpvMedia.h"
 #include "core/playback/UnavailableMedia.h"
+#include "gui/Application.h"
 #include "gui/ErrorReport.h"
 #include "gui/MainWindow.h"
 
@@ -11,18 +12,6 @@
 #include <string>
 
 namespace {
-
-// The last line of defence of the error policy: nothing thrown may cross the event loop.
-class ZephornApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        bool handled = false;
-        zephorn::Guarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
-        return handled;
-    }
-};
 
 constexpr const char* kUsage =
     "Usage: zephorn [options] [playlist.m3u]\n"
@@ -43,7 +32,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // Qt takes its own options first; the playlist is chosen among what it leaves.
-    ZephornApplication app(commandLine.QtArgc(), commandLine.QtArgv());
+    zephorn::Application app(commandLine.QtArgc(), commandLine.QtArgv());
     commandLine.ReadOwnArguments();
     const auto output = commandLine.NullAudio() ? zephorn::MpvMedia::AudioOutput::Null
                                                 : zephorn::MpvMedia::AudioOutput::Default;
@@ -59,11 +48,11 @@ int main(int argc, char* argv[]) {
         mediaProblem = e.what();
         media = std::make_unique<zephorn::UnavailableMedia>(mediaProblem);
     }
-    zephorn::MainWindow mainForm(zephorn::ProgramFiles::In(directory), commandLine.Playlist(),
-                                 *media);
+    zephorn::MainWindow mainWindow(zephorn::ProgramFiles::In(directory), commandLine.Playlist(),
+                                   *media);
     if (!mediaProblem.empty()) {
-        zephorn::Guarded(&mainForm, [&] { mainForm.Core().Log().LogError(mediaProblem); });
+        zephorn::Guarded(&mainWindow, [&] { mainWindow.Core().Log().LogError(mediaProblem); });
     }
-    mainForm.show();
+    mainWindow.show();
     return QApplication::exec();
 }
