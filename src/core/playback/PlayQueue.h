@@ -47,7 +47,7 @@ public:
     void MoveUp();
     void MoveDown();
     void Delete();                            // button and menu item
-    void EntryDoubleClicked();                       // on an entry
+    void EntryDoubleClicked();                // on an entry
     void DeleteKey(bool shift, bool control); // Ctrl+Shift+Delete deletes even when forbidden
     void TypedCharacter(char c);              // "+" and "-" move
     void EntryClicked();                      // the song lists follow the entry
