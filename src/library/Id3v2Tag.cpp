@@ -164,6 +164,9 @@ std::optional<std::string> DecodeText(std::string_view data) {
         // Many taggers write UTF-8 into Latin-1 frames; like an ID3v1 field, text that is valid
         // UTF-8 is taken as UTF-8, anything else as Latin-1.
         out = Utf8Text(text.substr(0, text.find('\0')));
+        if (out.starts_with("\xEF\xBB\xBF")) {
+            out.erase(0, 3); // a byte order mark some taggers put before UTF-8
+        }
         break;
     case kUtf16:
         out = DecodeUtf16(text, true, true);

@@ -29,9 +29,11 @@ struct Id3v2Names {
 // - Frames: TT2 and TP1 (2.2), TIT2 and TPE1 (2.3, 2.4); the first of each counts. Frames that
 //   are compressed or encrypted are passed over; frame sizes of 2.4 are syncsafe (a size that
 //   is plainly not, as some taggers write them, is read as a plain number).
-// - Text: Latin-1, UTF-16 with a byte order mark (big-endian without one, unless the text's zero
-//   bytes show it is little-endian), UTF-16BE, UTF-8 (invalid UTF-8 is read as Latin-1); the
-//   first of several strings; control characters become blanks.
+// - Text: Latin-1 and UTF-8 as the library reads ID3v1 fields (valid UTF-8 as UTF-8, which many
+//   taggers write into Latin-1 frames, anything else as Latin-1; a UTF-8 byte order mark is
+//   dropped); UTF-16 with a byte order mark (big-endian without one, unless the text's zero bytes
+//   show it is little-endian); UTF-16BE. The first of several strings; control characters
+//   become blanks.
 // - Unsynchronisation is undone, for the whole tag (2.2, 2.3) or per frame (2.4); an extended
 //   header is skipped.
 // - No tag: nullopt. So is a tag that cannot be: an unknown version, a size that is not syncsafe,

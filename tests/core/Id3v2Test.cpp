@@ -97,7 +97,7 @@ struct Frame {
 struct Layout {
     int version = 3;
     std::vector<Frame> frames{};
-    unsigned flags = 0;   // tag header flags
+    unsigned flags = 0;     // tag header flags
     std::string extended{}; // the extended header, whole
     std::size_t padding = 0;
 };
@@ -220,6 +220,11 @@ std::vector<Case> TagCases() {
                                {Title(4, TextData(kUtf8, "Hoppípolla")),
                                 Artist(4, TextData(kUtf8, "Sigur Rós"))}}),
                      Both("Hoppípolla", "Sigur Rós")});
+    cases.push_back({"2.4 UTF-8 after a byte order mark",
+                     TagBytes({4,
+                               {Title(4, TextData(kUtf8, "\xEF\xBB\xBF"
+                                                         "Marked"))}}),
+                     Both("Marked", "")});
     cases.push_back({"2.4 UTF-16BE with a character beyond 16 bits",
                      TagBytes({4,
                                {Title(4, TextData(kUtf16Be, Utf16(u"Song 🎵", true, false))),
