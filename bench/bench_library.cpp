@@ -1,7 +1,8 @@
 // Load benchmark of the song library.
 //
 // Generates two sets of tagged song files (10,000 and 100,000 songs, each with an M3U playlist),
-// and a third of 10,000 songs all in one folder, then measures with Google Benchmark:
+// a third of 10,000 songs all in one folder, and a fourth of 10,000 songs half of which carry an
+// ID3v2 tag at their start and no ID3v1 tag, then measures with Google Benchmark:
 //   load/N   Library::LoadCommandLinePlaylist on the set's playlist: the playlist read, a song
 //            made for every line, the song list sorted and the artist list filled; no windows.
 //   floor/N  what no load can avoid: for every file of the set, open, fstat, pread of the last
@@ -9,6 +10,9 @@
 //   dirload/N   Library::LoadDirectory on the one folder: the folder listed and sorted, then
 //               the same work as load/N for every file, and the settings file written.
 //   dirfloor/N  the floor over the files of that folder.
+//   v2load/N    load/N on the set where half the files carry ID3v2 only.
+//   v2floor/N   two reads per file of that set: open, fstat, pread of the last 128 bytes, pread
+//               of the first bytes (as many as the library reads for an ID3v2 tag), close.
 // and, outside Google Benchmark, the heap a load of 100,000 songs keeps per song.
 // At the end it prints the medians, the ratios and each goal with PASS or MISS. It is a
 // measurement, not a test: it exits 0 whether the goals are met or not (1 only when the setup
@@ -23,6 +27,7 @@
 #include "base/ProgressSink.h"
 #include "base/StatusSink.h"
 #include "core/jukebox/Jukebox.h"
+#include "core/library/Id3v2Tag.h"
 #include "core/library/Library.h"
 #include "core/library/SongNames.h"
 #include "core/playback/UnavailableMedia.h"
@@ -68,6 +73,7 @@ constexpr double kLoadToFloorGoal = 1.5;    // load(10k) / floor(10k)
 constexpr double kDirLoadToFloorGoal = 1.5; // dirload(10k) / dirfloor(10k)
 constexpr double kLargeToSmallGoal = 12.0;  // load(100k) / load(10k)
 constexpr double kBytesPerSongGoal = 1024.0;
+constexpr double kV2LoadToFloorGoal = 2.0; // v2load(10k) / v2floor(10k)
 
 // Written into a set's folder once all its files are there; change it when the generator changes
 // so that reused folders are written anew.
@@ -120,6 +126,56 @@ void PutField(std::array<char, 128>& tag, std::size_t offset, std::size_t width,
     std::memcpy(tag.data() + offset, text.data(), std::min(width, text.size()));
 }
 
+std::string SyncsafeBytes(std::uint32_t value) {
+    std::string bytes;
+    for (int shift = 21; shift >= 0; shift -= 7) {
+        bytes.push_back(static_cast<char>((value >> shift) & 0x7F));
+    }
+    return bytes;
+}
+
+// An ID3v2 tag naming a song, laid out as taggers write them: 2.3 with an encoder frame first
+// and UTF-16 text (as lame writes it), or 2.4 with UTF-8 text and 1 KiB of padding.
+std::string Id3v2Tag(bool version4, std::string_view title, std::string_view artist) {
+    const auto frame = [&](std::string_view id, const std::string& data) {
+        const auto size = static_cast<std::uint32_t>(data.size());
+        std::string bytes(id);
+        if (version4) {
+            bytes += SyncsafeBytes(size);
+        } else {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                bytes.push_back(static_cast<char>((size >> shift) & 0xFF));
+            }
+        }
+        bytes.append(2, '\0'); // flags
+        return bytes + data;
+    };
+    const auto text = [&](std::string_view name) {
+        if (version4) {
+            return std::string("\x03").append(name);
+        }
+        std::string utf16("\x01\xFF\xFE"); // UTF-16, little-endian by its byte order mark
+        for (const char c : name) {
+            utf16.push_back(c);
+            utf16.push_back('\0');
+        }
+        return utf16;
+    };
+    std::string body;
+    if (!version4) {
+        body += frame("TSSE", std::string(1, '\0') + "bench encoder 1.0");
+    }
+    body += frame("TIT2", text(title));
+    body += frame("TPE1", text(artist));
+    if (version4) {
+        body.append(1024, '\0');
+    }
+    std::string tag = "ID3";
+    tag.push_back(version4 ? '\x04' : '\x03');
+    tag.append(2, '\0');
+    return tag + SyncsafeBytes(static_cast<std::uint32_t>(body.size())) + body;
+}
+
 struct SongSet {
     std::size_t size = 0;
     std::string folder;   // absolute
@@ -145,8 +201,10 @@ bool HoldsCompleteSet(const std::string& folder) {
 
 // The set of `size` songs in `folder`: about size/5 artists, distinct ignoring letter case and
 // blanks, each with about five songs spread over the set; files in `subFolders` sub-folders.
+// With `halfId3v2Only`, every second file carries its names in an ID3v2 tag at its start and has
+// no ID3v1 tag.
 SongSet MakeSongSet(const std::string& folder, std::size_t size,
-                    std::size_t subFolders = kSubFolders) {
+                    std::size_t subFolders = kSubFolders, bool halfId3v2Only = false) {
     SongSet set;
     set.size = size;
     set.folder = folder;
@@ -203,13 +261,19 @@ SongSet MakeSongSet(const std::string& folder, std::size_t size,
             folder + "/d" + std::to_string(i / perFolder) + "/" + number + fileName + ".mp3";
 
         const std::size_t audio = static_cast<std::size_t>(rng.Between(200, 700));
+        const bool id3v2Only = halfId3v2Only && i % 2 == 1;
         bytes.clear();
+        if (id3v2Only) {
+            bytes = Id3v2Tag(i % 4 == 3, title, artist);
+        }
         bytes.push_back('\xFF'); // a frame sync, for the look of it
         bytes.push_back('\xFB');
         for (std::size_t b = 2; b < audio; ++b) {
             bytes.push_back(rng.Byte());
         }
-        bytes.append(tag.data(), tag.size());
+        if (!id3v2Only) {
+            bytes.append(tag.data(), tag.size());
+        }
         if (write) {
             WriteFile(path, bytes);
         }
@@ -285,6 +349,32 @@ std::uint64_t ReadEveryTag(const std::vector<std::string>& paths) {
     return sum;
 }
 
+// The floor of a set with ID3v2 tags: two reads per file, the last 128 bytes and the first bytes
+// as far as the library reads them for an ID3v2 tag.
+std::uint64_t ReadEveryTagAndHead(const std::vector<std::string>& paths) {
+    std::uint64_t sum = 0;
+    std::array<char, 128> block{};
+    const auto head = std::make_unique_for_overwrite<char[]>(zephorn::kId3v2ReadLimit);
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            throw std::runtime_error("cannot open " + path);
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || info.st_size <= 128 ||
+            ::pread(fd, block.data(), block.size(), info.st_size - 128) != 128 ||
+            ::pread(fd, head.get(),
+                    std::min(static_cast<std::size_t>(info.st_size), zephorn::kId3v2ReadLimit),
+                    0) < 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot read " + path);
+        }
+        ::close(fd);
+        sum += static_cast<unsigned char>(block[127]) + static_cast<unsigned char>(head[0]);
+    }
+    return sum;
+}
+
 class NoStatus final : public zephorn::StatusSink {
 public:
     void ShowStatusMessage(std::string_view) override {}
@@ -345,10 +435,10 @@ void BenchLoadDirectory(benchmark::State& state, const SongSet& set,
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.size));
 }
 
-void BenchFloor(benchmark::State& state, const SongSet& set) {
+void BenchFloor(benchmark::State& state, const SongSet& set, bool withHead = false) {
     for (auto _ : state) {
         const auto start = Clock::now();
-        std::uint64_t sum = ReadEveryTag(set.paths);
+        std::uint64_t sum = withHead ? ReadEveryTagAndHead(set.paths) : ReadEveryTag(set.paths);
         const auto stop = Clock::now();
         benchmark::DoNotOptimize(sum);
         state.SetIterationTime(Seconds(stop - start));
@@ -471,6 +561,7 @@ int Run(int argc, char** argv) {
     const SongSet small = MakeSongSet(root.Path() + "/s10k", kSmallSet);
     const SongSet large = MakeSongSet(root.Path() + "/s100k", kLargeSet);
     const SongSet flat = MakeSongSet(root.Path() + "/f10k", kSmallSet, 1);
+    const SongSet mixed = MakeSongSet(root.Path() + "/v10k", kSmallSet, kSubFolders, true);
     std::printf("Sets ready in %.1f s\n", Seconds(Clock::now() - madeAt));
 
     // One untimed pass over each set, so that every measured pass finds the files (and their
@@ -478,12 +569,24 @@ int Run(int argc, char** argv) {
     benchmark::DoNotOptimize(ReadEveryTag(small.paths));
     benchmark::DoNotOptimize(ReadEveryTag(large.paths));
     benchmark::DoNotOptimize(ReadEveryTag(flat.paths));
+    benchmark::DoNotOptimize(ReadEveryTagAndHead(mixed.paths));
 
     // The memory figure, from a jukebox that has loaded nothing before; it also warms the load.
     const MemoryFigures memory = MeasureMemory(large, programFolder);
     if (memory.songs != large.size) {
         std::fprintf(stderr, "The load took %zu of %zu songs\n", memory.songs, large.size);
         return 1;
+    }
+    // The ID3v2 set is named by its tags: no song of it falls back on its file name (which has
+    // no hyphen, so it would name the artist "UnSorted Artists").
+    {
+        zephorn::NoProgress progress;
+        auto box = MakeJukebox(programFolder, progress);
+        box->Songs().LoadCommandLinePlaylist(mixed.playlist);
+        if (box->Songs().Artists().IndexOf("UnSorted Artists") != -1) {
+            std::fprintf(stderr, "The ID3v2 set was not named by its tags\n");
+            return 1;
+        }
     }
     ::malloc_trim(0);
 
@@ -516,6 +619,16 @@ int Run(int argc, char** argv) {
                                      [&flat](benchmark::State& state) { BenchFloor(state, flat); }),
         5);
 
+    configure(benchmark::RegisterBenchmark(Name("v2load", mixed.size).c_str(),
+                                           [&mixed, &programFolder](benchmark::State& state) {
+                                               BenchLoad(state, mixed, programFolder);
+                                           }),
+              5);
+    configure(benchmark::RegisterBenchmark(
+                  Name("v2floor", mixed.size).c_str(),
+                  [&mixed](benchmark::State& state) { BenchFloor(state, mixed, true); }),
+              5);
+
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -526,6 +639,8 @@ int Run(int argc, char** argv) {
     const auto floorLarge = reporter.Get(Name("floor", kLargeSet));
     const auto dirLoad = reporter.Get(Name("dirload", kSmallSet));
     const auto dirFloor = reporter.Get(Name("dirfloor", kSmallSet));
+    const auto v2Load = reporter.Get(Name("v2load", kSmallSet));
+    const auto v2Floor = reporter.Get(Name("v2floor", kSmallSet));
 
     std::printf("\nLibrary load, medians of %d repetitions (wall time, warm page cache)\n",
                 kRepetitions);
@@ -535,6 +650,8 @@ int Run(int argc, char** argv) {
     PrintTime("floor 100,000 files", floorLarge);
     PrintTime("dirload 10,000 songs", dirLoad);
     PrintTime("dirfloor 10,000 files", dirFloor);
+    PrintTime("v2load 10,000 songs", v2Load);
+    PrintTime("v2floor 10,000 files", v2Floor);
     if (floorLarge.medianMs > 0 && loadLarge.medianMs > 0) {
         std::printf("  %-24s %10.2f   (for information)\n", "load/floor at 100,000",
                     loadLarge.medianMs / floorLarge.medianMs);
@@ -559,6 +676,9 @@ int Run(int argc, char** argv) {
     const bool dirKnown = dirLoad.medianMs > 0 && dirFloor.medianMs > 0;
     PrintGoal("dirload/dirfloor 10,000", dirKnown ? dirLoad.medianMs / dirFloor.medianMs : 0,
               dirKnown, kDirLoadToFloorGoal, "x");
+    const bool v2Known = v2Load.medianMs > 0 && v2Floor.medianMs > 0;
+    PrintGoal("v2load/v2floor 10,000", v2Known ? v2Load.medianMs / v2Floor.medianMs : 0, v2Known,
+              kV2LoadToFloorGoal, "x");
     return 0;
 }
 

@@ -12,6 +12,13 @@ ZEPHORN_PACKAGES=(
   ccache
 )
 
+# Debian 12 packages only the tests need (scripts/test installs them too): lame writes song files
+# with ID3v2 tags; desktop-file-utils and appstream validate the desktop entry and the metainfo;
+# dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies.
+ZEPHORN_TEST_PACKAGES=(
+  lame desktop-file-utils appstream dpkg-dev
+)
+
 zephorn_sudo() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

@@ -7,6 +7,7 @@
 #include "gui/MainWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ int main(int argc, char* argv[]) {
     const auto output = commandLine.NullAudio() ? zephorn::MpvMedia::AudioOutput::Null
                                                 : zephorn::MpvMedia::AudioOutput::Default;
     QApplication::setApplicationName(QStringLiteral("Zephorn"));
+    // The installed desktop entry and icon (cmake/Install.cmake); the build folder has neither.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZEPHORN_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zephorn")));
 
     const std::string directory = zephorn::ProgramDirectory();
     std::unique_ptr<zephorn::MediaControl> media;

@@ -10,6 +10,7 @@
 #include "core/library/FolderSongs.h"
 #include "core/library/Playlist.h"
 #include "core/library/SongNames.h"
+#include "core/library/SongTags.h"
 #include "core/library/TagBlock.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
@@ -64,13 +65,17 @@ std::string NothingLoaded(std::string message, int skipped) {
     return message;
 }
 
-// Artist and title from the tag where it has them, from the file name otherwise.
-void NameSong(Song& song, const TagBlock& block, const std::string& path) {
+// Artist and title from the ID3v1 tag where it has them; in a file without an ID3v1 tag, from
+// its ID3v2 tag; from the file name otherwise.
+void NameSong(Song& song, const SongTags& tags, const std::string& path) {
     std::string artist;
     std::string title;
-    if (block.Status() == TagBlock::kTagged) {
-        artist = CollapseSpaces(block.Artist());
-        title = CollapseSpaces(block.Title());
+    if (tags.block.Status() == TagBlock::kTagged) {
+        artist = CollapseSpaces(tags.block.Artist());
+        title = CollapseSpaces(tags.block.Title());
+    } else if (tags.id3v2) {
+        artist = CollapseSpaces(tags.id3v2->artist);
+        title = CollapseSpaces(tags.id3v2->title);
     }
     if (artist.empty() || title.empty()) {
         const std::string bare = BareName(path);
@@ -99,10 +104,11 @@ Library::~Library() {
 }
 
 void Library::AddSong(const std::string& path) {
-    const TagBlock block = ReadTagBlock(path);
+    const SongTags tags = ReadSongTags(path);
+    const TagBlock& block = tags.block;
     if (block.IsSong()) {
         Song& song = songs_.Store(path);
-        NameSong(song, block, path);
+        NameSong(song, tags, path);
         std::string name = DisplayName(song);
         songsByName_.AddObject(name, &song);
         allSongs_.AddObject(std::move(name), &song);
@@ -119,11 +125,11 @@ void Library::AddSong(const std::string& path) {
 
 void Library::RefreshSongFromTag(Song& song, const std::string& path) {
     const int i = songsByName_.IndexOf(DisplayName(song));
-    const TagBlock block = ReadTagBlock(path);
-    if (!block.IsSong()) {
+    const SongTags tags = ReadSongTags(path);
+    if (!tags.block.IsSong()) {
         return;
     }
-    NameSong(song, block, path);
+    NameSong(song, tags, path);
     if (i != -1) {
         songsByName_.Put(i, DisplayName(song));
     }
@@ -147,20 +153,20 @@ Library::Batch Library::ReadSongs(std::vector<std::string> paths, int countBefor
     Batch batch;
     batch.songs.reserve(paths.size());
     for (std::string& path : paths) {
-        TagBlock block;
+        SongTags tags;
         try {
-            block = ReadTagBlock(path);
+            tags = ReadSongTags(path);
         } catch (const IoError& e) {
             ++batch.skipped;
             settingsFile_.Log().LogError(std::string("Song file skipped - ") + e.what());
             continue;
         }
-        if (!block.IsSong()) {
+        if (!tags.block.IsSong()) {
             continue;
         }
         auto song = std::make_unique<Song>(std::move(path));
-        NameSong(*song, block, song->FileName());
-        batch.songs.push_back({std::move(song), block.Genre()});
+        NameSong(*song, tags, song->FileName());
+        batch.songs.push_back({std::move(song), tags.block.Genre()});
         const int count = countBefore + static_cast<int>(batch.songs.size());
         if (count % kProgressStep == 0) {
             progress_.SetProgressPosition(count);

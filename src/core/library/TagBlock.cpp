@@ -176,6 +176,10 @@ bool HasMp3Extension(std::string_view path) noexcept {
 }
 
 TagBlock ReadTagBlock(const std::string& path) {
+    return ReadTagBlock(path, {});
+}
+
+TagBlock ReadTagBlock(const std::string& path, const UntaggedSongFile& untagged) {
     TagBlock block;
     if (!HasMp3Extension(path)) {
         block.SetStatus(TagBlock::kOtherType);
@@ -217,6 +221,9 @@ TagBlock ReadTagBlock(const std::string& path) {
     }
     if (block.Status() != TagBlock::kTagged) {
         block.SetStatus(TagBlock::kUntagged);
+        if (untagged) {
+            untagged(file.fd(), static_cast<std::uint64_t>(info.st_size));
+        }
     }
     return block;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,11 @@ private:
 // (no permission, a socket or a device that is not there), and "Cannot read file <path>:
 // <reason>" when its tag cannot be read (it failed, or the file became shorter meanwhile).
 TagBlock ReadTagBlock(const std::string& path);
+// The same; a song file without an ID3v1 tag is also handed to `untagged`, with its size, while
+// it is still open, so that more of it can be read in the same open. What `untagged` throws goes
+// to the caller.
+using UntaggedSongFile = std::function<void(int fd, std::uint64_t size)>;
+TagBlock ReadTagBlock(const std::string& path, const UntaggedSongFile& untagged);
 
 bool HasMp3Extension(std::string_view path) noexcept;
 
