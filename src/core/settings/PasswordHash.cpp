@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 
 #include <array>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace zephorn {
@@ -27,6 +28,29 @@ std::string HashPassword(std::string_view password) {
         hex.push_back(kHex[digest[i] & 0x0F]);
     }
     return hex;
+}
+
+bool PasswordMatches(std::string_view entry, std::string_view storedHash) {
+    if (entry.empty() || storedHash.empty()) {
+        return entry.empty() && storedHash.empty();
+    }
+    const std::string hash = HashPassword(entry);
+    // Every digest has the same length: comparing the lengths first tells nothing.
+    return hash.size() == storedHash.size() &&
+           CRYPTO_memcmp(hash.data(), storedHash.data(), hash.size()) == 0;
+}
+
+bool IsSha256Hex(std::string_view hash) noexcept {
+    if (hash.size() != 64) {
+        return false;
+    }
+    for (const char c : hash) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace zephorn

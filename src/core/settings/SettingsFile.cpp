@@ -1,5 +1,6 @@
 #include "core/settings/SettingsFile.h"
 
+#include "base/AsciiCase.h"
 #include "base/ErrorLog.h"
 #include "base/FileIo.h"
 #include "base/TextLines.h"
@@ -14,6 +15,7 @@ namespace zephorn {
 namespace {
 
 constexpr std::size_t kLineCount = 19;
+constexpr std::size_t kPasswordLine = 15; // 0-based
 constexpr std::size_t kToEndOfLine = std::string_view::npos;
 constexpr std::string_view kHashMarker = "sha256:";
 constexpr std::size_t kClearPasswordWidth = 50;
@@ -122,6 +124,29 @@ const std::string& OneLineName(const std::string& name) {
 
 } // namespace
 
+bool SettingsFile::ParsePassword(std::string_view value, std::string& hash) {
+    if (value.empty()) {
+        hash.clear();
+    } else if (value.starts_with(kHashMarker)) {
+        hash = std::string(value.substr(kHashMarker.size()));
+        if (IsSha256Hex(hash)) {
+            hash = AsciiLower(hash); // the same digest, written in capitals by hand or a tool
+        }
+    } else {
+        hash = HashPassword(value.substr(0, kClearPasswordWidth));
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::string_view> SettingsFile::PasswordLine(std::string_view content) {
+    const std::vector<std::string_view> lines = SplitLines(content);
+    if (lines.size() <= kPasswordLine) {
+        return std::nullopt;
+    }
+    return ValueOf(lines[kPasswordLine], kPasswordLine);
+}
+
 bool SettingsFile::Parse(std::string_view content, Settings& s, bool& clearTextPassword) {
     clearTextPassword = false;
     const std::vector<std::string_view> lines = SplitLines(content);
@@ -156,15 +181,7 @@ bool SettingsFile::Parse(std::string_view content, Settings& s, bool& clearTextP
     s.SearchType = search == "W"   ? SearchMethod::Whole
                    : search == "P" ? SearchMethod::Partial
                                    : SearchMethod::Intelligent;
-    const std::string_view password = value(15);
-    if (password.empty()) {
-        s.PasswordHash.clear();
-    } else if (password.starts_with(kHashMarker)) {
-        s.PasswordHash = std::string(password.substr(kHashMarker.size()));
-    } else {
-        s.PasswordHash = HashPassword(password.substr(0, kClearPasswordWidth));
-        clearTextPassword = true;
-    }
+    clearTextPassword = ParsePassword(value(15), s.PasswordHash);
     s.LastPlaylistDirectoryUsed = std::string(value(16));
     s.LastMP3FileDirectoryUsed = std::string(value(17));
     s.LastPlaylistOpened = std::string(value(18));
@@ -220,8 +237,18 @@ void SettingsFile::readFromFile(Settings& settings) const {
         log_.LogError(path_ + " file corrupt or settings are wrong. Zephorn will recreate file "
                               "and continue with defaults loaded. - zxOptions.readFromFile");
         settings.loadDefaults();
+        // A bad line elsewhere must not take the host's password away (that would unlock the
+        // options): the file's password line is kept when there is one.
+        if (const auto password = PasswordLine(content)) {
+            ParsePassword(*password, settings.PasswordHash);
+        }
         writeToFile(settings);
         return;
+    }
+    if (!settings.PasswordHash.empty() && !IsSha256Hex(settings.PasswordHash)) {
+        log_.LogError(path_ + " holds a password that is not a SHA-256 hash: no entry opens the "
+                              "locked options until a new password is set in the Options. - "
+                              "zxOptions.readFromFile");
     }
     if (clearTextPassword) {
         writeToFile(settings); // never leave a password in clear text on disk

@@ -2,6 +2,7 @@
 
 #include "core/settings/Settings.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ public:
     SettingsFile(std::string path, const ErrorLog& log) : path_(std::move(path)), log_(log) {}
 
     // Fills the stored fields from the file. A missing or corrupt file is logged, replaced by
-    // the defaults in memory and written anew; a clear-text password of an older file is
-    // hashed and the file rewritten at once. Throws IoError only when an existing file cannot
+    // the defaults in memory and written anew; a corrupt file's password line is kept. A
+    // clear-text password of an older file is hashed and the file rewritten at once; a password
+    // line that is no hash is logged. Throws IoError only when an existing file cannot
     // be opened (settings unchanged) or when the log or the repairing write fails.
     void readFromFile(Settings& settings) const;
     // Replaces the whole file (atomically). Throws IoError.
@@ -36,6 +38,12 @@ public:
     // on a value that does not convert (line 2 or 4); the fields read before it keep their new
     // values. `clearTextPassword` tells whether the password line held clear text.
     static bool Parse(std::string_view content, Settings& settings, bool& clearTextPassword);
+    // The password line's value into `hash`: empty, "sha256:" and the hash (64 hex digits in
+    // capitals are lower-cased; anything else is kept and matches no entry), or the clear text
+    // of an older version, hashed. Returns whether it was clear text.
+    static bool ParsePassword(std::string_view value, std::string& hash);
+    // The value of the password line, when the content has that line.
+    static std::optional<std::string_view> PasswordLine(std::string_view content);
 
 private:
     std::string path_;

@@ -8,6 +8,7 @@
 #include "support/TestFiles.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -294,14 +295,17 @@ protected:
                        "continue with defaults loaded. - zxOptions.readFromFile";
     }
 
-    // After reading a corrupt file into `before`: the defaults in memory, except the password
-    // hash and the lock, which stay as they were; the file rewritten; one log line.
-    void ExpectRepaired(const Settings& before, const Settings& after) const {
+    // After reading a corrupt file into `before`: the defaults in memory, except the lock,
+    // which stays as it was, and the password: the one the file's password line holds
+    // (`password`), or when the file has no such line, the one in memory before; the file
+    // rewritten; one log line.
+    void ExpectRepaired(const Settings& before, const Settings& after,
+                        std::optional<std::string> password = std::nullopt) const {
         Settings expected = ExpectedDefaults();
-        expected.PasswordHash = before.PasswordHash;
+        expected.PasswordHash = password ? *password : before.PasswordHash;
         expected.OptionsLocked = before.OptionsLocked;
         EXPECT_EQ(after, expected);
-        EXPECT_EQ(FileText(), DefaultFile(before.PasswordHash));
+        EXPECT_EQ(FileText(), DefaultFile(expected.PasswordHash));
         EXPECT_THAT(Logged(), ElementsAre(CorruptMessage()));
     }
 };
@@ -532,6 +536,8 @@ TEST_F(SettingsFileTest, CorruptFileIsLoggedAndReplacedByDefaults) {
     struct Case {
         std::string_view name;
         std::string content;
+        // The password the file's own line gives, when it has that line.
+        std::optional<std::string> password = HashPassword("full");
     };
     const auto full = [](std::size_t n, std::string_view line) {
         Lines lines = FullLines();
@@ -547,8 +553,24 @@ TEST_F(SettingsFileTest, CorruptFileIsLoggedAndReplacedByDefaults) {
         {"empty queue size", full(2, "Queue Size = ")},
         {"queue size line too short", full(2, "Queue Size")},
         {"color with a trailing blank", full(4, "Highlight Color = 255 ")},
-        {"Ctrl-Z before line 4", Join(cutByCtrlZ)},
-        {"the same valid lines as one text without line ends", Join(FullLines(), "")},
+        {"Ctrl-Z before line 4", Join(cutByCtrlZ), std::nullopt},
+        {"the same valid lines as one text without line ends", Join(FullLines(), ""), std::nullopt},
+        {"a bad line above a password in clear text",
+         [&] {
+             Lines lines = FullLines();
+             lines[1] = "Queue Size = x";
+             lines[15] = "Password = Secret";
+             return Join(lines);
+         }(),
+         HashPassword("secret")},
+        {"a bad line above the empty password",
+         [&] {
+             Lines lines = FullLines();
+             lines[3] = "Highlight Color = ";
+             lines[15] = "Password = ";
+             return Join(lines);
+         }(),
+         std::string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -559,7 +581,7 @@ TEST_F(SettingsFileTest, CorruptFileIsLoggedAndReplacedByDefaults) {
         before.OptionsLocked = true;
         Settings after = before;
         ReadContent(c.content, after);
-        ExpectRepaired(before, after);
+        ExpectRepaired(before, after, c.password);
     }
 }
 
@@ -792,7 +814,7 @@ TEST_F(SettingsFileTest, IntegerConversions) {
             EXPECT_EQ(after.HighlightColor, *c.value);
             EXPECT_THAT(Logged(), IsEmpty());
         } else {
-            ExpectRepaired(before, after);
+            ExpectRepaired(before, after, std::string()); // the file's password: none
         }
     }
 }
@@ -824,7 +846,7 @@ TEST_F(SettingsFileTest, QueueSizeTakesElevenCharactersAndKeepsAnyValue) {
             EXPECT_EQ(after.QueueSize, *c.value);
             EXPECT_THAT(Logged(), IsEmpty());
         } else {
-            ExpectRepaired(before, after);
+            ExpectRepaired(before, after, std::string()); // the file's password: none
         }
     }
 }
@@ -887,28 +909,46 @@ TEST_F(SettingsFileTest, ClearTextPasswordIsHashedAndRewrittenAtOnce) {
     EXPECT_THAT(Logged(), IsEmpty());
 }
 
-TEST_F(SettingsFileTest, HashedPasswordIsTakenUnchanged) {
+TEST_F(SettingsFileTest, HashedPasswordIsTakenAsItStandsOrLoggedWhenNoHash) {
     const std::string hash = HashPassword("stored");
+    std::string upper = hash;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
     struct Case {
         std::string line;
         std::string expected;
+        bool logged; // a value after the marker that is no hash opens nothing: say so
     };
     const Case cases[] = {
-        {"Password = sha256:" + hash, hash},
-        {"Password = sha256:nothex", "nothex"},
-        {"Password = sha256:ABCDEF", "ABCDEF"},
-        {"Password = sha256:", ""},
-        {"Password = sha256:" + std::string(300, 'f'), std::string(300, 'f')},
-        {"Password = ", ""},
-        {"Password", ""},
+        {"Password = sha256:" + hash, hash, false},
+        // The same digest in capitals is the same password.
+        {"Password = sha256:" + upper, hash, false},
+        {"Password = sha256:" + hash.substr(1), hash.substr(1), true}, // 63 digits
+        {"Password = sha256:" + hash + "0", hash + "0", true},         // 65
+        {"Password = sha256:nothex", "nothex", true},
+        {"Password = sha256:ABCDEF", "ABCDEF", true},
+        {"Password = sha256:" + std::string(63, 'f') + "g", std::string(63, 'f') + "g", true},
+        {"Password = sha256:" + std::string(300, 'f'), std::string(300, 'f'), true},
+        {"Password = sha256:", "", false},
+        {"Password = ", "", false},
+        {"Password", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        ForgetLog();
         const std::string content = DefaultsWithLine(16, c.line);
         EXPECT_EQ(Read(content).PasswordHash, c.expected);
-        EXPECT_EQ(FileText(), content);
+        EXPECT_EQ(FileText(), content); // the file stays as it is until the next write
+        if (c.logged) {
+            EXPECT_THAT(Logged(), ElementsAre(path_ + " holds a password that is not a SHA-256 "
+                                                      "hash: no entry opens the locked options "
+                                                      "until a new password is set in the "
+                                                      "Options. - zxOptions.readFromFile"));
+        } else {
+            EXPECT_THAT(Logged(), IsEmpty());
+        }
     }
-    EXPECT_THAT(Logged(), IsEmpty());
 }
 
 // --- Settings ------------------------------------------------------------------------------
