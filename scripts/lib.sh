@@ -8,15 +8,17 @@ ZEPHORN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmpv-dev libssl-dev
+  xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   ccache
 )
 
 # Debian 12 packages only the tests need (scripts/test installs them too): lame writes song files
 # with ID3v2 tags; desktop-file-utils and appstream validate the desktop entry and the metainfo;
-# dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies.
+# dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies; libglib2.0-dev reads the playlist
+# association back as the desktop does.
 ZEPHORN_TEST_PACKAGES=(
-  lame desktop-file-utils appstream dpkg-dev
+  lame desktop-file-utils appstream dpkg-dev libglib2.0-dev
 )
 
 zephorn_sudo() {

@@ -5,6 +5,7 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/Random.h"
 #include "core/playback/Volume.h"
+#include "core/settings/OptionsLock.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
 
@@ -60,6 +61,8 @@ public:
     ErrorLog& Log() noexcept { return log_; }
     Settings& Options() noexcept { return settings_; }
     const SettingsFile& OptionsFile() const noexcept { return settingsFile_; }
+    // The options lock and its password (for this run only).
+    OptionsLock& Lock() noexcept { return lock_; }
     Library& Songs() noexcept { return library_; }
     PlaybackController& Playback() noexcept { return playback_; }
     PlayQueue& Queue() noexcept { return playback_.Queue(); }
@@ -81,6 +84,7 @@ private:
     ErrorLog log_;
     Settings settings_;
     SettingsFile settingsFile_;
+    OptionsLock lock_{settings_};
     Library library_;
     ClockRandom random_;
     PlaybackController playback_;
