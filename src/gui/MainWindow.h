@@ -29,7 +29,10 @@ class MediaControl;
 class MouseBar;
 class SongListView;
 class AddFolderDialog;
+class OptionsDialog;
+class PasswordWindow;
 class UpDownArrows;
+struct PasswordRequest;
 
 // The file dialogs the main window asks; tests put their own answers in.
 struct FileDialogs {
@@ -59,6 +62,11 @@ public:
     LogoArea& Logo() noexcept { return *logo_; }
     AddFolderDialog& FolderDialog() noexcept { return *addFolderDialog_; }
     SongSearch& Search() noexcept { return *search_; }
+    OptionsDialog& Options() noexcept { return *optionsDialog_; }
+    PasswordWindow& Password() noexcept { return *passwordWindow_; }
+    // Asks for the options password in the password window; `request.granted` runs a second
+    // after it matched (MainWindowOptions.cpp).
+    void AskForPassword(PasswordRequest request);
     void SetFileDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
 
     static constexpr const char* kCaption = "Zephorn 3.0";
@@ -113,6 +121,13 @@ private:
     void onAddDirectoryClicked();
     // Writes "recent.m3u", turns the player down and ends the event loop; once.
     void ExitProgram();
+
+    // The options dialog and its lock (MainWindowOptions.cpp).
+    void ConnectOptions();
+    void onOptionsClicked(); // the Options button and Tools > "&Options..."
+    void onLockOptionsTriggered();
+    void AskForOptionsPassword();
+    void ShowOptionsDialog();
 
     // Rollover help, caption highlighting and scrolling titles (MainWindowHelp.cpp).
     void BuildHelp(QWidget* central);
@@ -204,6 +219,8 @@ private:
     QPushButton* openFileButton_ = nullptr;     // btnOpenFile
     QPushButton* addDirectoryButton_ = nullptr; // btnAddDir
     AddFolderDialog* addFolderDialog_ = nullptr;
+    OptionsDialog* optionsDialog_ = nullptr;   // TOptionsForm
+    PasswordWindow* passwordWindow_ = nullptr; // TPassForm
 
     // Menu items (objectName: "m" and the action, e.g. mNewPlaylist).
     QAction* newPlaylistAction_ = nullptr;
@@ -220,6 +237,7 @@ private:
     QAction* removeSongAction_ = nullptr;
     QAction* moveUpAction_ = nullptr;
     QAction* moveDownAction_ = nullptr;
+    QAction* lockAction_ = nullptr; // mLock: "&Lock Options", marked while the lock is on
 };
 
 } // namespace zephorn

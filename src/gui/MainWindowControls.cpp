@@ -67,7 +67,6 @@ void MainWindow::BuildControls() {
 
     optionsButton_ = MakeButton("Options", "bbtnOptions",
                                 "Change settings and Preferences for Zephorn...", central);
-    optionsButton_->setEnabled(false); // the options dialog is not there yet
     exitButton_ = MakeButton("Exit", "bbtnExit", "Quit Zephorn...", central);
 
     playbackTick_ = new QTimer(this);
