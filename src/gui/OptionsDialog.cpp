@@ -116,12 +116,16 @@ OptionsDialog::OptionsDialog(Settings& settings, const SettingsFile& file, Optio
     BuildControls();
     BuildHover();
     // The design's size, or what the controls and the six tab captions need in this desktop's
-    // type when that is more.
+    // type when that is more; the largest size gives way too, so that no caption is cut or
+    // scrolled out of the tab bar.
+    ensurePolished();
+    pages_->tabBar()->ensurePolished(); // measured in the type it will be drawn in
     const QSize needed =
         layout()->minimumSize().expandedTo(QSize(pages_->tabBar()->sizeHint().width() + 16, 0));
-    resize(QSize(kWidth, kHeight).expandedTo(needed).boundedTo(QSize(kLargest, kLargest)));
+    const QSize largest = QSize(kLargest, kLargest).expandedTo(QSize(needed.width(), 0));
+    resize(QSize(kWidth, kHeight).expandedTo(needed).boundedTo(largest));
     setMinimumSize(kSmallest, kSmallest);
-    setMaximumSize(kLargest, kLargest);
+    setMaximumSize(largest);
     pages_->setCurrentIndex(kLockPage);
     ShowValues(editor_.Current());
 }
@@ -155,7 +159,7 @@ void OptionsDialog::BuildControls() {
     pages_->addTab(BuildSearchPage(), QStringLiteral("Search"));
     pages_->addTab(BuildFilesPage(), QStringLiteral("Files"));
     pages_->addTab(BuildLockPage(), QStringLiteral("Lock Options"));
-    pages_->setUsesScrollButtons(true);
+    pages_->setUsesScrollButtons(true); // only in a window made narrower than it opens
 
     const auto button = [this](const char* caption, const char* name, const char* hint) {
         auto* b = new QPushButton(Text(caption), this);

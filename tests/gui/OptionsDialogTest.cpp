@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 using namespace zephorn;
@@ -238,14 +239,25 @@ private Q_SLOTS:
         // than the dialog may be.
         const QSize opened = dialog->size();
         QVERIFY(opened.width() >= 341 && opened.height() >= 359);
-        QVERIFY(opened.width() <= 500 && opened.height() <= 500);
-        // All six tab captions are in view.
-        QCOMPARE(pages->tabBar()->tabRect(5).right() < pages->tabBar()->width(), true);
-        for (const QSize size : {opened, QSize(500, 500), opened}) {
+        QVERIFY(opened.height() <= 500);
+        QVERIFY(opened.width() <= std::max(500, pages->tabBar()->sizeHint().width() + 16));
+        for (const QSize size : {opened, dialog->maximumSize(), opened}) {
             dialog->resize(size);
+            QCOMPARE(dialog->size(), size);
             for (int page = 0; page < pages->count(); ++page) {
                 pages->setCurrentIndex(page);
                 QCoreApplication::processEvents();
+                // All six tab captions are in view whichever page is in front: none is scrolled
+                // out of the bar or cut by its edge.
+                QTabBar* bar = pages->tabBar();
+                for (int tab = 0; tab < pages->count(); ++tab) {
+                    const QRect rect = bar->tabRect(tab);
+                    QVERIFY2(rect.left() >= 0 && rect.right() < bar->width(),
+                             qPrintable(pages->tabText(tab)));
+                    QVERIFY2(bar->fontMetrics().horizontalAdvance(pages->tabText(tab)) <
+                                 rect.width(),
+                             qPrintable(pages->tabText(tab)));
+                }
                 QList<QAbstractButton*> buttons =
                     pages->widget(page)->findChildren<QAbstractButton*>();
                 for (const char* name : {"bbtnOK", "bbtnCancel", "bbtnApply", "bbtnReset"}) {
