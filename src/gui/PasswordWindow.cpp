@@ -121,7 +121,9 @@ void PasswordWindow::BuildControls() {
     }
     auto* backSpace = new QPushButton(QStringLiteral("DEL"), this);
     backSpace->setObjectName(QStringLiteral("bbtnBackSpace"));
-    backSpace->setFixedHeight(kKeySize);
+    // As wide as two keys, so that it takes no more than its four half-key columns and every
+    // row keeps the same spacing.
+    backSpace->setFixedSize(2 * kKeySize + keys->spacing(), kKeySize);
     backSpace->setAutoDefault(false);
     backSpace->setFocusPolicy(Qt::NoFocus);
     connect(backSpace, &QPushButton::clicked, this, [this] {
@@ -164,7 +166,11 @@ void PasswordWindow::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(entryRow);
     layout->addLayout(checks);
-    layout->addLayout(keys);
+    auto* keyboard = new QHBoxLayout; // the keys keep their size, centred
+    keyboard->addStretch();
+    keyboard->addLayout(keys);
+    keyboard->addStretch();
+    layout->addLayout(keyboard);
     layout->addWidget(resultLabel_, 1);
     layout->addLayout(bottom);
 }

@@ -251,6 +251,58 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(OptionsWindow()->isVisible(), kTimeoutMs);
     }
 
+    // The on-screen keyboard is laid out as a typewriter's: the keys of a row evenly spaced, DEL
+    // right after M, each row a little further right than the one above; its captions in view.
+    // It stays so when the window is resized and shown again.
+    void onScreenKeysAreEvenlySpacedInTypewriterRows() {
+        Start();
+        LockItem()->trigger();
+        LockItem()->trigger(); // with its mark: asks for the password
+        QVERIFY(PasswordWindow()->isVisible());
+        const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+        for (const QSize size : {QSize(338, 267), QSize(500, 400), QSize(338, 267)}) {
+            PasswordWindow()->resize(size);
+            QCoreApplication::processEvents();
+            int previousRowLeft = -1;
+            int step = -1;
+            for (const char* row : rows) {
+                QStringList keys;
+                for (const char* c = row; *c; ++c) {
+                    keys << QStringLiteral("bbtn") + QChar::fromLatin1(*c);
+                }
+                if (row[0] == 'Z') {
+                    keys << QStringLiteral("bbtnBackSpace");
+                }
+                const auto key = [this](const QString& name) {
+                    return InPassword<QPushButton>(name.toLatin1().constData());
+                };
+                const int left = key(keys.first())->geometry().left();
+                QVERIFY2(left > previousRowLeft, row);
+                previousRowLeft = left;
+                for (int i = 1; i < keys.size(); ++i) {
+                    const QRect before = key(keys.at(i - 1))->geometry();
+                    const QRect here = key(keys.at(i))->geometry();
+                    QCOMPARE(here.top(), before.top());
+                    const int gap = here.left() - before.right();
+                    QVERIFY2(gap > 0, qPrintable(keys.at(i)));
+                    if (step < 0) {
+                        step = gap;
+                    }
+                    QVERIFY2(gap == step, qPrintable(keys.at(i)));
+                }
+                for (const QString& name : keys) {
+                    QPushButton* b = key(name);
+                    QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width(),
+                             qPrintable(name));
+                    QVERIFY2(PasswordWindow()->rect().contains(b->geometry()), qPrintable(name));
+                }
+            }
+            PasswordWindow()->hide();
+            LockItem()->trigger();
+            QVERIFY(PasswordWindow()->isVisible());
+        }
+    }
+
     void passwordFromTheFileOpensTheLockAndABrokenOneNever() {
         const std::string hash = HashPassword("secret");
         struct Case {
