@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ private:
 // (no permission, a socket or a device that is not there), and "Cannot read file <path>:
 // <reason>" when its tag cannot be read (it failed, or the file became shorter meanwhile).
 TagBlock ReadTagBlock(const std::string& path);
+
+// The classification ReadTagBlock makes once it knows the file: `path` decides "OTH", a
+// `fileSize` of 128 bytes or less is "SMA", otherwise the last 128 bytes of `fileEnd` (the end
+// of the file, at least its last 128 bytes) are the block, "   " in place of a marker that is not
+// "TAG". `fileEnd` shorter than that, while `fileSize` says more, reads as "SMA".
+TagBlock TagBlockFromBytes(std::string_view path, std::uint64_t fileSize,
+                           std::string_view fileEnd) noexcept;
 
 bool HasMp3Extension(std::string_view path) noexcept;
 
