@@ -10,6 +10,8 @@ ZEPHORN_PACKAGES=(
   libmpv-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ccache
+  # the fuzz harnesses: clang and its libFuzzer runtime
+  clang-14 libclang-rt-14-dev
 )
 
 zephorn_sudo() {
