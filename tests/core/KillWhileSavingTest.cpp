@@ -1,7 +1,7 @@
 // The settings file, a playlist and "recent.m3u" survive the program being killed at any moment
-// of a save: a child process (save_loop) saves them over and over and is killed with SIGKILL at
-// a random moment, hundreds of times. After every kill each file is the old or the new version,
-// whole; a temporary file left by a kill is removed by the next save of the same file.
+// of a save: a process (a copy of save_loop) saves them over and over and is killed with SIGKILL
+// at a random moment, hundreds of times. After every kill each file is the old or the new
+// version, whole; a temporary file left by a kill is removed by the next save of the same file.
 
 #include "core/TestFiles.h"
 #include "library/Library.h"
@@ -31,7 +31,7 @@ using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-constexpr int kKills = 200;
+constexpr int kKills = 250;
 constexpr int kSongs = 200;
 
 // The hidden names in a folder: what saves leave there while they run.
@@ -82,19 +82,24 @@ protected:
         longText_ = FormatPlaylist(longList.LBFilename());
     }
 
-    // Starts the child and waits until its rounds of saves begin.
-    bool StartChild(QProcess& child, const QStringList& extra = {}) {
-        child.start(QStringLiteral(ZEPHORN_SAVE_LOOP),
-                    QStringList{QString::fromStdString(dir_.Path())} + extra);
-        if (!child.waitForStarted(10000)) {
-            return false;
-        }
-        while (!child.canReadLine()) {
-            if (!child.waitForReadyRead(10000)) {
-                return false;
+    // Starts save_loop and waits until it is ready for commands.
+    bool StartSaver() {
+        saver_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        saver_.start(QStringLiteral(ZEPHORN_SAVE_LOOP), {QString::fromStdString(dir_.Path())});
+        return saver_.waitForStarted(10000) && Answer() == "ready";
+    }
+    // Sends a command and returns save_loop's answer.
+    std::string Ask(const std::string& command) {
+        saver_.write(QByteArray::fromStdString(command + "\n"));
+        return Answer();
+    }
+    std::string Answer() {
+        while (!saver_.canReadLine()) {
+            if (!saver_.waitForReadyRead(30000)) {
+                return "no answer";
             }
         }
-        return child.readLine().trimmed() == "ready";
+        return saver_.readLine().trimmed().toStdString();
     }
 
     // The three files are whole; returns the temporary files left beside them.
@@ -113,6 +118,7 @@ protected:
     }
 
     TempFolder dir_;
+    QProcess saver_;
     ErrorLog log_;
     SettingsFile settingsFile_;
     std::string shortText_;
@@ -128,32 +134,20 @@ TEST_F(KillWhileSavingTest, EveryFileIsAlwaysTheOldOrTheNewWholeVersion) {
     WriteBytes(dir_ / "party.m3u", shortText_);
     WriteBytes(dir_ / "recent.m3u", shortText_);
 
+    ASSERT_TRUE(StartSaver());
     // How long two rounds of saves take, so that the kills fall across whole rounds.
-    std::chrono::steady_clock::duration twoRounds{};
-    {
-        QProcess child;
-        ASSERT_TRUE(StartChild(child, {QStringLiteral("--once")}));
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(child.waitForFinished(30000));
-        twoRounds = std::chrono::steady_clock::now() - start;
-        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    }
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Ask("once"), "done 0");
+    const auto twoRounds = std::chrono::steady_clock::now() - start;
 
     std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<long> delay(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(twoRounds).count());
     int killsLeavingTemporaries = 0;
     int kills = 0;
     for (int kill = 0; kill < kKills && !HasFailure(); ++kill, ++kills) {
-        QProcess child;
-        ASSERT_TRUE(StartChild(child)) << "kill " << kill;
         // Somewhere within the first two rounds.
-        std::uniform_int_distribution<long> delay(
-            0, std::chrono::duration_cast<std::chrono::microseconds>(twoRounds).count());
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << "the child ended before it was killed: "
-            << child.readAllStandardError().toStdString();
+        ASSERT_EQ(Ask("kill " + std::to_string(delay(random))), "killed") << "kill " << kill;
         const std::vector<std::string> left = CheckFiles(kill);
         // At most one left behind per file: the next save of a file removes the one before.
         for (const std::string file : {".zephorn.ini.", ".party.m3u.", ".recent.m3u."}) {
@@ -171,17 +165,18 @@ TEST_F(KillWhileSavingTest, EveryFileIsAlwaysTheOldOrTheNewWholeVersion) {
     }
 
     // A save that runs to its end leaves nothing behind.
-    QProcess child;
-    ASSERT_TRUE(StartChild(child, {QStringLiteral("--once")}));
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitCode(), 0);
+    ASSERT_EQ(Ask("once"), "done 0");
     CheckFiles(kKills);
     EXPECT_TRUE(HiddenNames(dir_.Path()).empty());
+    saver_.write("quit\n");
+    EXPECT_TRUE(saver_.waitForFinished(10000));
     // The kills did fall in the middle of saves, and both versions were seen.
     EXPECT_GT(killsLeavingTemporaries, 0);
     EXPECT_EQ(versions_.size(), 2u);
-    std::printf("%d kills, %d of them in the middle of a save (a temporary file left behind); "
-                "party.m3u seen short %d times, long %d times\n",
+    std::printf("two rounds of saves take %lld ms; %d kills, %d of them in the middle of a save "
+                "(a temporary file left behind); party.m3u seen short %d times, long %d times\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(twoRounds).count()),
                 kills, killsLeavingTemporaries, versions_[shortText_.size()],
                 versions_[longText_.size()]);
 }
