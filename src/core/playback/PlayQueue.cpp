@@ -40,16 +40,15 @@ void PlayQueue::FollowQueueChanges() {
                      [this, at](const QModelIndex&, int first, int last) {
                          byRandom5_.erase(at(first), at(last + 1));
                      });
-    QObject::connect(
-        &queue, &SongList::rowsMoved, &watcher_,
-        [this, at](const QModelIndex&, int first, int last, const QModelIndex&, int row) {
-            // Rows first..last now stand before the old row `row`.
-            if (row > last) {
-                std::rotate(at(first), at(last + 1), at(row));
-            } else {
-                std::rotate(at(row), at(first), at(last + 1));
-            }
-        });
+    QObject::connect(&queue, &SongList::rowsMoved, &watcher_,
+                     [at](const QModelIndex&, int first, int last, const QModelIndex&, int row) {
+                         // Rows first..last now stand before the old row `row`.
+                         if (row > last) {
+                             std::rotate(at(first), at(last + 1), at(row));
+                         } else {
+                             std::rotate(at(row), at(first), at(last + 1));
+                         }
+                     });
     QObject::connect(&queue, &SongList::modelReset, &watcher_, [this, &queue] {
         byRandom5_.assign(static_cast<std::size_t>(queue.Count()), false);
     });
