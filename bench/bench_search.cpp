@@ -22,6 +22,7 @@
 #include "core/library/SongNames.h"
 #include "core/playback/PlayQueue.h"
 #include "core/playback/Random.h"
+#include "core/playback/RandomFill.h"
 #include "core/search/SongSearch.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
@@ -171,8 +172,9 @@ private:
     std::deque<zephorn::Song> songs_;
     NoStatus status_;
     zephorn::ClockRandom random_;
+    zephorn::RandomFill fill_{random_, library_.SongsByName()};
     NoStarter starter_;
-    zephorn::PlayQueue queue_{library_, settings_, status_, random_, starter_};
+    zephorn::PlayQueue queue_{library_, settings_, status_, fill_, starter_};
     NoTimer searchTimer_;
     NoTimer clearTimer_;
     zephorn::SongSearch search_{library_, settings_, queue_, searchTimer_, clearTimer_};

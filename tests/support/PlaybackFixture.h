@@ -13,6 +13,8 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,8 @@ public:
     std::vector<std::string> messages;
 };
 
-// Picks from a script, then 0; counts reseeds and remembers the range of every pick.
+// Picks from a script, then 0 (or, once Seed was called, from a seeded generator); counts
+// reseeds and remembers the range of every pick.
 class ScriptedRandom : public RandomSource {
 public:
     void Reseed() override { ++reseeds; }
@@ -35,12 +38,16 @@ public:
         if (!script.empty()) {
             pick = script.front();
             script.pop_front();
+        } else if (engine) {
+            return std::uniform_int_distribution<int>(0, n - 1)(*engine);
         }
         return pick % n;
     }
+    void Seed(unsigned seed) { engine.emplace(seed); }
     std::deque<int> script;
     std::vector<int> asked;
     int reseeds = 0;
+    std::optional<std::mt19937> engine;
 };
 
 // A library of songs on disk, a fake player and the controller over them.
@@ -53,16 +60,20 @@ protected:
         library.Callbacks().songsAvailable = [this] { controller.SongsAvailable(); };
         library.Callbacks().stopPlaybackTimer = [this] { controller.StopTimer(); };
         library.Callbacks().stopPlayer = [this] { controller.NewPlaylist(); };
+        library.Callbacks().songListReplaced = [this] { controller.SongListReplaced(); };
     }
 
     // Adds tagged songs "Artist i - Title i" (artist i % artists) and prepares the lists.
     void AddSongs(int count, int artists = 3) {
-        for (int i = 0; i < count; ++i) {
-            const std::string path = dir / ("s" + std::to_string(songFiles.size()) + ".mp3");
-            WriteSong(path,
-                      Id3v1("Title " + std::to_string(i), "Artist " + std::to_string(i % artists)));
-            songFiles.push_back(path);
-            library.AddSong(path);
+        {
+            SongList::BulkAdd bulk(library.SongsByName()); // sorted once at the end, as a load
+            for (int i = 0; i < count; ++i) {
+                const std::string path = dir / ("s" + std::to_string(songFiles.size()) + ".mp3");
+                WriteSong(path, Id3v1("Title " + std::to_string(i),
+                                      "Artist " + std::to_string(i % artists)));
+                songFiles.push_back(path);
+                library.AddSong(path);
+            }
         }
         library.PrepareSongList();
     }

@@ -26,6 +26,7 @@ Jukebox::Jukebox(ProgramFiles files, std::string commandLinePlaylist, JukeboxPor
     hooks.songsAvailable = [this] { playback_.SongsAvailable(); };
     hooks.stopPlaybackTimer = [this] { playback_.StopTimer(); };
     hooks.stopPlayer = [this] { playback_.NewPlaylist(); };
+    hooks.songListReplaced = [this] { playback_.SongListReplaced(); };
     hooks.announce = [&status = ports.status](std::string_view text) {
         status.ShowStatusMessage(text);
     };

@@ -147,6 +147,7 @@ void Library::EmptyLibrary(QueueRule rule) {
         Call(hooks_.stopPlaybackTimer);
         queueList_.Clear();
     }
+    Call(hooks_.songListReplaced);
 }
 
 Library::Batch Library::ReadSongs(std::vector<std::string> paths, int countBefore) {
@@ -373,6 +374,7 @@ void Library::NewPlaylist() {
     for (SongList* list : {&songsByName_, &artists_, &artistTitles_, &allSongs_}) {
         list->Clear();
     }
+    Call(hooks_.songListReplaced);
 }
 
 } // namespace zephorn

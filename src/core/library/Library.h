@@ -30,6 +30,7 @@ public:
         std::function<void()> stopPlayer;        // a new playlist stops what plays
         std::function<void()> loadTagEditor;     // the selected song should show in the editor
         std::function<void()> songsAvailable;    // the song list holds a song: Skip can work
+        std::function<void()> songListReplaced;  // a load or a new playlist emptied the lists
         // A load that went through tells the host something it should know (song files it
         // skipped); shown as a status message.
         std::function<void(std::string_view)> announce;

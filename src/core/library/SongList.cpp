@@ -65,6 +65,24 @@ int SongList::IndexOf(std::string_view text) const {
     return pos == entries_.end() ? -1 : static_cast<int>(pos - entries_.begin());
 }
 
+void SongList::IndexesOf(std::string_view text, std::vector<int>& into) const {
+    auto pos = entries_.begin();
+    auto end = entries_.end();
+    std::string key;
+    const bool sorted = order_ == Order::Sorted && !outOfOrder_ && bulkFrom_ < 0;
+    if (sorted) {
+        key = SortKey(text);
+        pos = std::lower_bound(
+            entries_.begin(), entries_.end(), key,
+            [](const Entry& e, const std::string& k) { return KeyLess(e.key, k); });
+    }
+    for (; pos != end && (!sorted || pos->key == key); ++pos) {
+        if (EqualsIgnoringCase(pos->text, text)) {
+            into.push_back(static_cast<int>(pos - entries_.begin()));
+        }
+    }
+}
+
 void SongList::CheckIndex(int i) const {
     if (i < 0 || i >= Count()) {
         throw ListIndexError(i);

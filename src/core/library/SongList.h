@@ -33,6 +33,9 @@ public:
     int AddObject(std::string text, Song* song);
     // The first entry whose text equals `text` ignoring letter case, or -1.
     int IndexOf(std::string_view text) const;
+    // Appends to `into` the index of every entry whose text equals `text` ignoring letter case,
+    // in ascending order. A sorted list finds them by a binary search.
+    void IndexesOf(std::string_view text, std::vector<int>& into) const;
     int Count() const noexcept { return static_cast<int>(entries_.size()); }
     // Throw ListIndexError outside 0..Count()-1.
     const std::string& Strings(int i) const;

@@ -2,7 +2,7 @@
 
 #include "base/StatusSink.h"
 #include "core/library/Library.h"
-#include "core/playback/Random.h"
+#include "core/playback/RandomFill.h"
 #include "core/settings/Settings.h"
 
 namespace zephorn {
@@ -13,11 +13,60 @@ constexpr std::string_view kCannotDelete =
     "Cannot delete song from Queue. Queue modification is not enabled...";
 constexpr std::string_view kCannotMove =
     "Cannot move song in Queue. Queue modification is not enabled...";
+
+std::string QueueFullMessage(int queueSize) {
+    return "The Queue is full (maximum of " + std::to_string(queueSize) +
+           " songs allowed at once)...";
+}
+
 } // namespace
 
 PlayQueue::PlayQueue(Library& library, const Settings& settings, StatusSink& status,
-                     RandomSource& random, SongStarter& starter)
-    : library_(library), settings_(settings), status_(status), random_(random), starter_(starter) {}
+                     RandomFill& fill, SongStarter& starter)
+    : library_(library), settings_(settings), status_(status), fill_(fill), starter_(starter) {
+    FollowQueueChanges();
+}
+
+void PlayQueue::FollowQueueChanges() {
+    SongList& queue = library_.QueueList();
+    byRandom5_.assign(static_cast<std::size_t>(queue.Count()), false);
+    const auto at = [this](int i) { return byRandom5_.begin() + i; };
+    QObject::connect(&queue, &SongList::rowsInserted, &watcher_,
+                     [this, at](const QModelIndex&, int first, int last) {
+                         byRandom5_.insert(at(first), static_cast<std::size_t>(last - first + 1),
+                                           false);
+                     });
+    QObject::connect(&queue, &SongList::rowsRemoved, &watcher_,
+                     [this, at](const QModelIndex&, int first, int last) {
+                         byRandom5_.erase(at(first), at(last + 1));
+                     });
+    QObject::connect(&queue, &SongList::rowsMoved, &watcher_,
+                     [at](const QModelIndex&, int first, int last, const QModelIndex&, int row) {
+                         // Rows first..last now stand before the old row `row`.
+                         if (row > last) {
+                             std::rotate(at(first), at(last + 1), at(row));
+                         } else {
+                             std::rotate(at(row), at(first), at(last + 1));
+                         }
+                     });
+    QObject::connect(&queue, &SongList::modelReset, &watcher_, [this, &queue] {
+        byRandom5_.assign(static_cast<std::size_t>(queue.Count()), false);
+    });
+}
+
+bool PlayQueue::AddedByRandom5(int i) const {
+    return i >= 0 && i < static_cast<int>(byRandom5_.size()) &&
+           byRandom5_[static_cast<std::size_t>(i)];
+}
+
+int PlayQueue::LastGivingWay() const {
+    for (int i = static_cast<int>(byRandom5_.size()) - 1; i >= 1; --i) {
+        if (byRandom5_[static_cast<std::size_t>(i)]) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 void PlayQueue::Announce(const std::string& text) {
     status_.ShowStatusMessage(text);
@@ -29,12 +78,21 @@ void PlayQueue::QueueSelectedSong() {
     if (k < 0) {
         return;
     }
-    const std::string text = songs.Strings(k);
-    if (!CanQueueSong(text)) {
+    if (!CanQueueSong(songs.Strings(k))) {
         return;
     }
+    if (library_.QueueList().Count() >= settings_.QueueSize) {
+        library_.QueueList().Delete(LastGivingWay());
+    }
+    Append(k, false);
+}
+
+void PlayQueue::Append(int k, bool byRandom5) {
+    const SongList& songs = library_.SongsByName();
+    const std::string text = songs.Strings(k);
     SongList& queue = library_.QueueList();
-    queue.AddObject(text, songs.Objects(k));
+    const int at = queue.AddObject(text, songs.Objects(k));
+    byRandom5_[static_cast<std::size_t>(at)] = byRandom5;
     Announce(text + " has been added to the Queue...");
     if (queue.Count() == 1) {
         starter_.StartFirstSong();
@@ -48,9 +106,8 @@ bool PlayQueue::CanQueueSong(std::string_view text) {
         Announce(std::string(text) + " is already in Queue...");
         allowed = false;
     }
-    if (queue.Count() >= settings_.QueueSize) {
-        Announce("The Queue is full (maximum of " + std::to_string(settings_.QueueSize) +
-                 " songs allowed at once)...");
+    if (queue.Count() >= settings_.QueueSize && LastGivingWay() < 0) {
+        Announce(QueueFullMessage(settings_.QueueSize));
         allowed = false;
     }
     return allowed;
@@ -154,10 +211,31 @@ void PlayQueue::Random5() {
     if (songs.Count() == 0) {
         return;
     }
-    random_.Reseed();
-    for (int i = 0; i < kRandomPicks; ++i) {
-        songs.SetItemIndex(random_.Below(songs.Count()));
-        QueueSelectedSong();
+    const SongList& queue = library_.QueueList();
+    fill_.Reseed();
+    int added = 0;
+    bool full = false;
+    while (added < kRandomPicks) {
+        if (queue.Count() >= settings_.QueueSize) {
+            full = true;
+            break;
+        }
+        const int k = fill_.PickToQueue(queue);
+        if (k < 0) {
+            break;
+        }
+        songs.SetItemIndex(k);
+        Append(k, true);
+        ++added;
+    }
+    if (full) {
+        Announce(QueueFullMessage(settings_.QueueSize));
+    } else if (added == 0) {
+        Announce("Random 5 found no song that is neither queued nor recently played...");
+    } else if (added < kRandomPicks) {
+        Announce("Random 5 found only " + std::to_string(added) +
+                 (added == 1 ? " song" : " songs") + " that " + (added == 1 ? "is" : "are") +
+                 " neither queued nor recently played...");
     }
 }
 

@@ -6,7 +6,6 @@
 #include "core/library/Library.h"
 #include "core/library/SongNames.h"
 #include "core/playback/MediaControl.h"
-#include "core/playback/Random.h"
 #include "core/playback/SongTime.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
@@ -41,7 +40,8 @@ PlaybackController::PlaybackController(Library& library, MediaControl& media, co
                                        Settings& settings, const SettingsFile& settingsFile,
                                        StatusSink& status, RandomSource& random)
     : library_(library), media_(media), log_(log), settings_(settings), settingsFile_(settingsFile),
-      status_(status), random_(random), queue_(library, settings, status, random, *this) {
+      status_(status), fill_(random, library.SongsByName()),
+      queue_(library, settings, status, fill_, *this) {
     connect(&media_, &MediaControl::endOfStream, this, &PlaybackController::MediaEndOfStream);
     connect(&media_, &MediaControl::playbackFailed, this, &PlaybackController::MediaFailed);
 }
@@ -71,9 +71,12 @@ bool PlaybackController::PlayFromQueue() {
     SongList& queue = library_.QueueList();
     while (queue.Count() > 0) {
         const Song* song = queue.Objects(0);
+        const std::string text = queue.Strings(0);
         try {
             if (song && TryPlay(*song)) {
                 active_ = true;
+                startedText_ = text;
+                fill_.Played(text);
                 return true;
             }
         } catch (const AudioOutputError& e) {
@@ -81,7 +84,7 @@ bool PlaybackController::PlayFromQueue() {
             ShowWhyNothingPlays(e.what());
             return false;
         }
-        if (SongFailed(song)) {
+        if (SongFailed(text)) {
             StopAfterFailures();
             return false;
         }
@@ -96,13 +99,12 @@ bool PlaybackController::PlayFromQueue() {
     return false;
 }
 
-bool PlaybackController::SongFailed(const Song* song) {
-    failedSongs_.insert(song);
-    return failedSongs_.size() >= static_cast<std::size_t>(kMaxFailuresInARow);
+bool PlaybackController::SongFailed(const std::string& text) {
+    return fill_.ChainFailed(text) >= kMaxFailuresInARow;
 }
 
 void PlaybackController::StopAfterFailures() {
-    const std::size_t failed = failedSongs_.size();
+    const int failed = fill_.ChainLength();
     const std::string why =
         failed == 1
             ? std::string("Playback stopped: 1 song could not be played")
@@ -126,7 +128,7 @@ void PlaybackController::StartTimerAndPanel() {
 }
 
 void PlaybackController::StartFirstSong() {
-    failedSongs_.clear();
+    fill_.EndChain();
     if (PlayFromQueue()) {
         StartTimerAndPanel();
     }
@@ -134,7 +136,7 @@ void PlaybackController::StartFirstSong() {
 }
 
 void PlaybackController::FinishSong() {
-    failedSongs_.clear();
+    fill_.EndChain();
     EndSong();
 }
 
@@ -169,30 +171,18 @@ bool PlaybackController::AdvanceQueue() {
     return false;
 }
 
-// Uniform among the songs of the song list; while songs have failed in a row, uniform among the
-// others, so that no pick is spent on a song known not to play.
+// The random fill decides which song; the song list and the artist view follow it.
 PlaybackController::Pick PlaybackController::PickRandomSong() {
     SongList& songs = library_.SongsByName();
-    if (songs.Count() == 0) {
+    const RandomFill::Pick pick = fill_.PickNext(true);
+    if (pick.outcome == RandomFill::Pick::Outcome::NoSongs) {
         LogQuietly(log_, "Program encountered error in FinishSong Procedure");
         return Pick::NoSongs;
     }
-    random_.Reseed();
-    int c = 0;
-    if (failedSongs_.empty()) {
-        c = random_.Below(songs.Count());
-    } else {
-        std::vector<int> open;
-        for (int i = 0; i < songs.Count(); ++i) {
-            if (!failedSongs_.contains(songs.Objects(i))) {
-                open.push_back(i);
-            }
-        }
-        if (open.empty()) {
-            return Pick::AllFailed;
-        }
-        c = open[static_cast<std::size_t>(random_.Below(static_cast<int>(open.size())))];
+    if (pick.outcome == RandomFill::Pick::Outcome::AllFailed) {
+        return Pick::AllFailed;
     }
+    const int c = pick.index;
     const std::string text = songs.Strings(c);
     library_.QueueList().AddObject(text, songs.Objects(c));
     songs.SetItemIndex(c);
@@ -209,7 +199,7 @@ PlaybackController::Pick PlaybackController::PickRandomSong() {
 void PlaybackController::GoIdle() {
     view_.timerRunning = false;
     active_ = false;
-    failedSongs_.clear();
+    fill_.EndChain();
     try {
         media_.Stop();
     } catch (const std::exception&) {
@@ -245,7 +235,7 @@ void PlaybackController::MediaFailed(const std::string& reason) {
     view_.progressVisible = false;
     Call(hooks_.endOfStreamWindows);
     const SongList& queue = library_.QueueList();
-    if (queue.Count() > 0 && SongFailed(queue.Objects(0))) {
+    if (queue.Count() > 0 && SongFailed(queue.Strings(0))) {
         StopAfterFailures();
         Q_EMIT changed();
         return;
@@ -259,8 +249,9 @@ void PlaybackController::PlayClicked() {
         return;
     }
     SongList& songs = library_.SongsByName();
-    if (songs.Count() > 0) {
-        songs.SetItemIndex(random_.Below(songs.Count()));
+    if (const RandomFill::Pick pick = fill_.PickNext(false);
+        pick.outcome == RandomFill::Pick::Outcome::Picked) {
+        songs.SetItemIndex(pick.index);
         queue_.QueueSelectedSong();
     }
     Q_EMIT changed();
@@ -343,6 +334,13 @@ void PlaybackController::NewPlaylist() {
     GoIdle();
     view_.skipEnabled = false;
     Q_EMIT changed();
+}
+
+void PlaybackController::SongListReplaced() {
+    fill_.ForgetPlayed();
+    if (active_) {
+        fill_.Played(startedText_);
+    }
 }
 
 void PlaybackController::ApplyTimeView() {

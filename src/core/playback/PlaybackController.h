@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/playback/PlayQueue.h"
+#include "core/playback/RandomFill.h"
 
 #include <QObject>
 #include <functional>
 #include <string>
-#include <unordered_set>
 
 namespace zephorn {
 
@@ -83,6 +83,11 @@ public:
     void SongsAvailable();
     // A new playlist: stop, and disable the transport.
     void NewPlaylist();
+    // A load replaced the song list: what played before is forgotten by the random fill (the
+    // song that plays on, if any, excepted).
+    void SongListReplaced();
+    // The random fill: what played, the failure chain, every random pick.
+    const RandomFill& Fill() const noexcept { return fill_; }
     // The load of a new library switched the tick off; a playing song plays on.
     void StopTimer() { view_.timerRunning = false; }
 
@@ -115,8 +120,8 @@ private:
     // be picked because every song of the song list has failed.
     bool AdvanceQueue();
     Pick PickRandomSong();
-    // Records a song that could not be played; true when playback must stop.
-    bool SongFailed(const Song* song);
+    // Records a song (its queue text) that could not be played; true when playback must stop.
+    bool SongFailed(const std::string& text);
     void StopAfterFailures();
     void ShowWhyNothingPlays(const std::string& why);
     void StartTimerAndPanel();
@@ -129,16 +134,15 @@ private:
     Settings& settings_;
     const SettingsFile& settingsFile_;
     StatusSink& status_;
-    RandomSource& random_;
+    RandomFill fill_;
     PlayQueue queue_;
     Hooks hooks_;
     TransportView view_;
     bool barDragging_ = false;
     // A song was started and not stopped since: its end of stream is expected.
     bool active_ = false;
-    // The songs that failed since the last one that played (nullptr: a queue entry without a
-    // song), each once.
-    std::unordered_set<const Song*> failedSongs_;
+    // The queue text of the song started last.
+    std::string startedText_;
 };
 
 } // namespace zephorn

@@ -150,7 +150,7 @@ TEST_F(PlayQueueTest, DeletingTheEntryThatPlaysGoesOn) {
     EXPECT_THAT(QueueTexts(), ElementsAre("Artist 1 - Title 1"));
     EXPECT_EQ(media.FileName(), songFiles[1]);
 
-    random.script = {2};
+    random.script = {1}; // of the two that did not just play
     library.QueueList().SetItemIndex(0);
     queue.EntryDoubleClicked(); // the only entry: a random song follows
     EXPECT_THAT(QueueTexts(), ElementsAre("Artist 2 - Title 2"));
@@ -184,12 +184,16 @@ TEST_F(PlayQueueTest, ClickingAnEntryLeadsTheSongListsToIt) {
 
 TEST_F(PlayQueueTest, RandomFiveAddsWhatTheRulesAllow) {
     AddSongs(3, 3);
-    random.script = {0, 1, 1, 2, 0};
+    // Each pick is among the songs neither queued nor just played: three, then two, then one.
+    random.script = {0, 1, 0};
     queue.Random5();
     EXPECT_EQ(random.reseeds, 1);
+    EXPECT_THAT(random.asked, ElementsAre(3, 2, 1));
     EXPECT_THAT(QueueTexts(),
-                ElementsAre("Artist 0 - Title 0", "Artist 1 - Title 1", "Artist 2 - Title 2"));
+                ElementsAre("Artist 0 - Title 0", "Artist 2 - Title 2", "Artist 1 - Title 1"));
     EXPECT_EQ(media.FileName(), songFiles[0]); // the first added started
+    EXPECT_EQ(status.Last(),
+              "Random 5 found only 3 songs that are neither queued nor recently played...");
 
     library.NewPlaylist();
     queue.Random5(); // nothing to pick from

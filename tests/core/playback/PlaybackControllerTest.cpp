@@ -28,16 +28,20 @@ TEST_F(PlaybackControllerTest, EndOfSongPlaysTheNextThenARandomPick) {
     EXPECT_THAT(QueueTexts(), ElementsAre("Artist 1 - Title 1"));
     EXPECT_EQ(media.FileName(), songFiles[1]);
 
-    random.script = {2};
+    // The two songs that just played are kept out (half of four): the second draw of two
+    // lands on the last entry of the song list.
+    random.script = {1};
     media.FinishCurrent();
-    const std::string picked = library.SongsByName().Strings(2);
+    EXPECT_THAT(random.asked, ElementsAre(2));
+    const std::string picked = library.SongsByName().Strings(3);
+    EXPECT_EQ(picked, "Artist 1 - Title 3");
     EXPECT_THAT(QueueTexts(), ElementsAre(picked));
     EXPECT_EQ(status.Last(), picked + " has been randomly picked");
-    EXPECT_EQ(library.SongsByName().ItemIndex(), 2);
+    EXPECT_EQ(library.SongsByName().ItemIndex(), 3);
     EXPECT_EQ(library.Artists().Strings(library.Artists().ItemIndex()),
-              library.SongsByName().Objects(2)->Artist());
+              library.SongsByName().Objects(3)->Artist());
     EXPECT_EQ(library.ArtistTitles().Strings(library.ArtistTitles().ItemIndex()),
-              library.SongsByName().Objects(2)->Title());
+              library.SongsByName().Objects(3)->Title());
     EXPECT_EQ(media.State(), State::Playing);
     EXPECT_EQ(LogLinesContaining("Play "), 3);
     EXPECT_EQ(LogLinesContaining("Play " + songFiles[0]), 1);
@@ -130,12 +134,14 @@ TEST_F(PlaybackControllerTest, AChainOfFailuresCountsSongsNotAttempts) {
     EXPECT_EQ(LogLinesContaining("Failed to play Song"), 2);
     EXPECT_EQ(LogLinesContaining("Playback stopped"), 0);
 
-    // A song that plays to its end starts a new chain: the failed songs may be picked again.
+    // A song that plays to its end starts a new chain: the failed songs may be picked again,
+    // the one that just played may not (half of three is one), until every other song has
+    // failed: then it plays again, without a draw.
     random.asked.clear();
     media.FinishCurrent();
     EXPECT_EQ(media.State(), State::Playing);
     EXPECT_EQ(media.FileName(), songFiles[2]);
-    EXPECT_THAT(random.asked, ElementsAre(3, 2, 1));
+    EXPECT_THAT(random.asked, ElementsAre(2, 1));
     EXPECT_EQ(LogLinesContaining("Failed to play Song"), 4);
 }
 

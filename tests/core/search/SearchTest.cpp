@@ -1,5 +1,6 @@
 #include "core/library/SongNames.h"
 #include "core/playback/PlayQueue.h"
+#include "core/playback/RandomFill.h"
 #include "core/search/SongSearch.h"
 #include "support/PlaybackFixture.h"
 
@@ -198,8 +199,9 @@ protected:
     std::deque<Song> songs;
     RecordingStatus status;
     ScriptedRandom random;
+    RandomFill fill{random, library.SongsByName()};
     NoStarter starter;
-    PlayQueue queue{library, settings, status, random, starter};
+    PlayQueue queue{library, settings, status, fill, starter};
     ManualClock clock;
     FakeTimer searchTimer{clock, kSearchDelay};
     FakeTimer clearTimer{clock, kClearDelay};
