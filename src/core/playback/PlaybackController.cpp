@@ -66,6 +66,7 @@ bool PlaybackController::PlayFromQueue() {
         try {
             if (song && TryPlay(*song)) {
                 active_ = true;
+                ++songsStarted_;
                 return true;
             }
         } catch (const AudioOutputError& e) {

@@ -3,6 +3,7 @@
 #include "core/playback/PlayQueue.h"
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -67,6 +68,9 @@ public:
     PlayQueue& Queue() noexcept { return queue_; }
     const TransportView& View() const noexcept { return view_; }
     bool& BarDragging() noexcept { return barDragging_; }
+    // How many times a song has started playing in this run: a new number is a new song, even
+    // when the same song plays again.
+    std::uint64_t SongsStarted() const noexcept { return songsStarted_; }
 
     void StartFirstSong() override;
     // The song ended, was skipped or deleted: the next one plays. A song that plays to its end,
@@ -136,6 +140,7 @@ private:
     bool barDragging_ = false;
     // A song was started and not stopped since: its end of stream is expected.
     bool active_ = false;
+    std::uint64_t songsStarted_ = 0;
     // The songs that failed since the last one that played (nullptr: a queue entry without a
     // song), each once.
     std::unordered_set<const Song*> failedSongs_;
