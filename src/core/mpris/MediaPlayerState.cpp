@@ -56,7 +56,10 @@ MediaPlayerState MediaPlayerStateOf(Jukebox& jukebox) {
     state.volume = jukebox.Volume().Bar() / 100.0;
     const Transport& transport = jukebox.TransportCommands();
     state.canPause = transport.Allowed(TransportCommand::Pause);
-    state.canPlay = transport.Allowed(TransportCommand::Play) || state.canPause;
+    // A song that plays or is paused counts as started, also in the moment before the window's
+    // next tick offers Pause for it.
+    state.canPlay = transport.Allowed(TransportCommand::Play) ||
+                    state.status != MediaPlayerState::Status::Stopped;
     state.canGoNext = transport.Allowed(TransportCommand::Skip);
     return state;
 }
@@ -72,18 +75,25 @@ std::optional<TransportCommand> CommandFor(MediaPlayerMethod method,
                                            MediaPlayerState::Status status) {
     using Status = MediaPlayerState::Status;
     switch (method) {
+    // The window's Pause resumes a paused song too, and it is offered from the song's first
+    // tick on, where the play button shows only from the first tick after the pause.
     case MediaPlayerMethod::Play:
-        if (status == Status::Playing) {
+        switch (status) {
+        case Status::Stopped:
+            return TransportCommand::Play;
+        case Status::Paused:
+            return TransportCommand::Pause;
+        case Status::Playing:
             return std::nullopt;
         }
-        return TransportCommand::Play;
+        return std::nullopt;
     case MediaPlayerMethod::Pause:
         if (status != Status::Playing) {
             return std::nullopt;
         }
         return TransportCommand::Pause;
     case MediaPlayerMethod::PlayPause:
-        return status == Status::Playing ? TransportCommand::Pause : TransportCommand::Play;
+        return status == Status::Stopped ? TransportCommand::Play : TransportCommand::Pause;
     case MediaPlayerMethod::Stop:
         return TransportCommand::Stop;
     case MediaPlayerMethod::Next:

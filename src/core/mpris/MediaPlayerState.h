@@ -46,8 +46,8 @@ std::int64_t MediaPlayerPosition(const MediaControl& media);
 enum class MediaPlayerMethod { Play, Pause, PlayPause, Stop, Next };
 
 // The transport command a method gives in the current state, nothing when it does nothing there:
-// Play resumes a pause or starts from idle but leaves a playing song alone, Pause only pauses,
-// PlayPause toggles, Stop stops, Next skips.
+// Play resumes a pause (the window's Pause, which resumes too) or starts from idle but leaves a
+// playing song alone, Pause only pauses, PlayPause toggles, Stop stops, Next skips.
 std::optional<TransportCommand> CommandFor(MediaPlayerMethod method,
                                            MediaPlayerState::Status status);
 

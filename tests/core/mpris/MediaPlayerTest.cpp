@@ -73,7 +73,12 @@ TEST_F(MediaPlayerTest, StateFollowsThePlaybackTheSongAndTheVolume) {
     EXPECT_DOUBLE_EQ(idle.volume, 0.8);
     EXPECT_EQ(MediaPlayerPosition(media), 0);
 
-    QueueSong(1);
+    jukebox.Songs().SongsByName().SetItemIndex(1);
+    jukebox.Queue().QueueSelectedSong();
+    // Started: playing at once, before the window's next tick offers Pause.
+    EXPECT_TRUE(MediaPlayerStateOf(jukebox).canPlay);
+    EXPECT_FALSE(MediaPlayerStateOf(jukebox).canPause);
+    jukebox.Playback().Tick();
     const MediaPlayerState playing = MediaPlayerStateOf(jukebox);
     EXPECT_EQ(playing.status, Status::Playing);
     ASSERT_TRUE(playing.hasSong);
@@ -125,13 +130,13 @@ TEST(MediaPlayerCommands, EachMethodDoesWhatTheSpecificationOfTheInterfaceSays) 
     };
     const Case cases[] = {
         {Method::Play, Status::Stopped, TransportCommand::Play},
-        {Method::Play, Status::Paused, TransportCommand::Play},
-        {Method::Play, Status::Playing, std::nullopt}, // already playing: nothing
+        {Method::Play, Status::Paused, TransportCommand::Pause}, // which resumes
+        {Method::Play, Status::Playing, std::nullopt},           // already playing: nothing
         {Method::Pause, Status::Playing, TransportCommand::Pause},
         {Method::Pause, Status::Paused, std::nullopt}, // the window's Pause would resume
         {Method::Pause, Status::Stopped, std::nullopt},
         {Method::PlayPause, Status::Playing, TransportCommand::Pause},
-        {Method::PlayPause, Status::Paused, TransportCommand::Play},
+        {Method::PlayPause, Status::Paused, TransportCommand::Pause},
         {Method::PlayPause, Status::Stopped, TransportCommand::Play},
         {Method::Stop, Status::Playing, TransportCommand::Stop},
         {Method::Next, Status::Stopped, TransportCommand::Skip},
