@@ -5,6 +5,7 @@
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -66,10 +67,14 @@ private:
     // Picks `folder` in the tree, as a click on it does.
     void ChooseInTree(const std::string& folder) {
         auto* tree = Find<QTreeView>(dialog.get(), "boxDir");
-        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        // The tree shows the folders' names only, through a proxy of the file system's model.
+        auto* names = qobject_cast<QAbstractProxyModel*>(tree->model());
+        QVERIFY(names);
+        auto* model = qobject_cast<QFileSystemModel*>(names->sourceModel());
         QVERIFY(model);
-        const QModelIndex index = model->index(Text(folder));
+        const QModelIndex index = names->mapFromSource(model->index(Text(folder)));
         QVERIFY(index.isValid());
+        QCOMPARE(names->columnCount(index.parent()), 1);
         tree->setCurrentIndex(index);
     }
     void ShowDialog() {
