@@ -26,6 +26,7 @@ namespace zephorn {
 class ClickableLabel;
 class LogoArea;
 class MediaControl;
+class MediaPlayerService;
 class MouseBar;
 class SongListView;
 class AddFolderDialog;
@@ -65,6 +66,10 @@ public:
 
     // The text of the taskbar entry (the application title), kept whether or not it shows.
     const QString& ApplicationTitle() const noexcept { return titles_.Title(); }
+
+    // Offers the jukebox to the desktop's media controls on the session bus
+    // (MainWindowDesktop.cpp); nullptr when there is no session bus.
+    MediaPlayerService* PublishMediaControls();
 
 protected:
     bool event(QEvent* event) override;
@@ -113,6 +118,13 @@ private:
     void onAddDirectoryClicked();
     // Writes "recent.m3u", turns the player down and ends the event loop; once.
     void ExitProgram();
+
+    // Keyboard, drag and drop, screen readers and the media controls (MainWindowDesktop.cpp).
+    void ConnectDesktop();
+    void ConnectKeyboard();
+    void ConnectDragAndDrop();
+    void NameControlsForScreenReaders();
+    void onFilesDropped(const std::vector<std::string>& paths);
 
     // Rollover help, caption highlighting and scrolling titles (MainWindowHelp.cpp).
     void BuildHelp(QWidget* central);
@@ -204,6 +216,7 @@ private:
     QPushButton* openFileButton_ = nullptr;     // btnOpenFile
     QPushButton* addDirectoryButton_ = nullptr; // btnAddDir
     AddFolderDialog* addFolderDialog_ = nullptr;
+    std::unique_ptr<MediaPlayerService> mediaPlayer_;
 
     // Menu items (objectName: "m" and the action, e.g. mNewPlaylist).
     QAction* newPlaylistAction_ = nullptr;
