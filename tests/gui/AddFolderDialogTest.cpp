@@ -147,6 +147,27 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
+    // Among many folders the remembered one is selected and scrolled into the tree's view,
+    // also after the tree has read and sorted its folders.
+    void rememberedFolderIsInTheTreesView() {
+        for (int i = 0; i < 80; ++i) {
+            const std::string name = *dir / ("folder" + std::to_string(100 + i));
+            QCOMPARE(::mkdir(name.c_str(), 0755), 0);
+        }
+        const std::string chosen = *dir / "folder170";
+        settings.LastMP3FileDirectoryUsed = chosen + "/";
+        ShowDialog();
+        auto* tree = Find<QTreeView>(dialog.get(), "boxDir");
+        const auto inView = [&] {
+            const QModelIndex current = tree->currentIndex();
+            return current.isValid() && current.data().toString() == QStringLiteral("folder170") &&
+                   tree->viewport()->rect().contains(tree->visualRect(current));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inView(), kTimeoutMs);
+        QTest::qWait(200); // the tree's background reading and sorting settle
+        QVERIFY(inView());
+    }
+
     // A remembered folder whose name is not valid UTF-8 opens, and OK hands back its bytes.
     void rememberedFolderKeepsItsBytes() {
         const std::string odd = *dir / "caf\xE9 songs";
