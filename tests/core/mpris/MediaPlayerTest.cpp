@@ -122,7 +122,7 @@ TEST_F(MediaPlayerTest, StateFollowsThePlaybackTheSongAndTheVolume) {
     EXPECT_FALSE(MediaPlayerStateOf(jukebox).canGoNext);
 }
 
-TEST(MediaPlayerCommands, EachMethodDoesWhatTheSpecificationOfTheInterfaceSays) {
+TEST(MediaPlayerCommands, EachMethodDoesWhatTheInterfaceSays) {
     struct Case {
         Method method;
         Status status;
