@@ -18,9 +18,11 @@ ZEPHORN_PACKAGES=(
 # Debian 12 packages only the tests need (scripts/test installs them too): lame writes song files
 # with ID3v2 tags; desktop-file-utils and appstream validate the desktop entry and the metainfo;
 # dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies; libglib2.0-dev reads the playlist
-# association back as the desktop does.
+# association back as the desktop does; dbus runs a private session bus on which playerctl drives
+# the program as the desktop's media controls do.
 ZEPHORN_TEST_PACKAGES=(
   lame desktop-file-utils appstream dpkg-dev libglib2.0-dev
+  dbus playerctl
 )
 
 zephorn_sudo() {

@@ -58,5 +58,7 @@ int main(int argc, char* argv[]) {
         zephorn::Guarded(&mainWindow, [&] { mainWindow.Core().Log().LogError(mediaProblem); });
     }
     mainWindow.show();
+    // Media keys, the desktop's sound menu and playerctl reach the jukebox over the session bus.
+    mainWindow.PublishMediaControls();
     return QApplication::exec();
 }

@@ -6,6 +6,8 @@
 #include "core/settings/Settings.h"
 #include "gui/Widgets.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -23,6 +25,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QSortFilterProxyModel>
 #include <QStorageInfo>
 #include <QStringListModel>
 #include <QTimer>
@@ -31,6 +34,15 @@
 #include <algorithm>
 
 namespace zephorn {
+
+// The folder tree's columns: the name only.
+class FolderNamesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override { return column == 0; }
+};
 
 namespace {
 
@@ -78,25 +90,25 @@ void AddFolderDialog::BuildControls() {
     folderModel_ = new QFileSystemModel(this);
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folderModel_->setReadOnly(true);
+    // The tree shows the folders' names only: the model's other columns (size, type, date) are
+    // left out rather than hidden, so that a screen reader meets no empty cell either.
+    namesOnly_ = new FolderNamesOnly(this);
+    namesOnly_->setSourceModel(folderModel_);
     folderTree_ = new QTreeView(this);
     folderTree_->setObjectName(QStringLiteral("boxDir"));
-    folderTree_->setModel(folderModel_);
+    folderTree_->setModel(namesOnly_);
     folderTree_->setHeaderHidden(true);
-    for (int column = 1; column < folderModel_->columnCount(); ++column) {
-        folderTree_->hideColumn(column);
-    }
     // The tree reads and sorts folders in the background: once a folder on the way to the
     // current one is in, the current folder is brought into view (after the sort that follows).
     connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         if (folder_.startsWith(loaded)) {
-            QTimer::singleShot(0, this,
-                               [this] { folderTree_->scrollTo(folderModel_->index(folder_)); });
+            QTimer::singleShot(0, this, [this] { folderTree_->scrollTo(FolderIndex(folder_)); });
         }
     });
     connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
-                    SetFolder(folderModel_->filePath(current));
+                    SetFolder(folderModel_->filePath(namesOnly_->mapToSource(current)));
                 }
             });
 
@@ -116,6 +128,33 @@ void AddFolderDialog::BuildControls() {
     pathEdit_->setEnabled(false);
     pathEdit_->setToolTip(QStringLiteral("The current Directory..."));
 
+    subfoldersBox_ = new QCheckBox(QStringLiteral("Include subfolders"), this);
+    subfoldersBox_->setObjectName(QStringLiteral("chkSubfolders"));
+    subfoldersBox_->setToolTip(
+        QStringLiteral("Adds the songs of every folder inside the selected directory too..."));
+    connect(subfoldersBox_, &QCheckBox::toggled, this,
+            [this] { ShowFolder(folder_, folderBytes_); });
+    foundLabel_ = new QLabel(this);
+    foundLabel_->setObjectName(QStringLiteral("lblFound"));
+    foundLabel_->setWordWrap(true);
+    foundLabel_->hide();
+
+    // What a screen reader says of each control.
+    folderTree_->setAccessibleName(QStringLiteral("Folders"));
+    folderTree_->setAccessibleDescription(
+        QStringLiteral("Select the directory whose songs make the new playlist..."));
+    volumeBox_->setAccessibleName(QStringLiteral("Drive"));
+    volumeBox_->setAccessibleDescription(QStringLiteral("The mounted volumes..."));
+    volumeBox_->view()->setAccessibleName(QStringLiteral("Drives"));
+    volumeBox_->view()->setAccessibleDescription(volumeBox_->accessibleDescription());
+    fileList_->setAccessibleName(QStringLiteral("Songs in the directory"));
+    fileList_->setAccessibleDescription(fileList_->toolTip());
+    pathEdit_->setAccessibleName(QStringLiteral("Directory"));
+    pathEdit_->setAccessibleDescription(pathEdit_->toolTip());
+    subfoldersBox_->setAccessibleDescription(subfoldersBox_->toolTip());
+    foundLabel_->setAccessibleDescription(
+        QStringLiteral("What the search of sub-folders found..."));
+
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setObjectName(QStringLiteral("bbtnOK"));
     okButton_->setToolTip(QStringLiteral("Creates a new playlist using the songs listed..."));
@@ -133,6 +172,9 @@ void AddFolderDialog::BuildControls() {
     grid->addWidget(folderTree_, 0, 0);
     grid->addWidget(fileList_, 0, 1, 2, 1);
     grid->addWidget(volumeBox_, 1, 0);
+    auto* subfolders = new QHBoxLayout;
+    subfolders->addWidget(subfoldersBox_);
+    subfolders->addWidget(foundLabel_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton_);
@@ -141,6 +183,7 @@ void AddFolderDialog::BuildControls() {
     layout->addWidget(descriptionLabel_);
     layout->addLayout(grid, 1);
     layout->addWidget(pathEdit_);
+    layout->addLayout(subfolders);
     layout->addLayout(buttons);
 }
 
@@ -181,7 +224,7 @@ bool AddFolderDialog::ShowFolder(const QString& shown, const std::string& bytes)
     SelectVolumeOf(path);
     {
         const QSignalBlocker quiet(folderTree_->selectionModel());
-        const QModelIndex index = folderModel_->index(path);
+        const QModelIndex index = FolderIndex(path);
         if (index.isValid()) {
             for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
                 folderTree_->expand(up);
@@ -195,16 +238,24 @@ bool AddFolderDialog::ShowFolder(const QString& shown, const std::string& bytes)
             folderTree_->clearSelection();
             QModelIndex parent;
             for (QDir up(path); !parent.isValid() && up.cdUp();) {
-                parent = folderModel_->index(up.absolutePath());
+                parent = FolderIndex(up.absolutePath());
             }
             folderTree_->selectionModel()->setCurrentIndex(parent, QItemSelectionModel::NoUpdate);
         }
     }
     try {
-        songFiles_ = ListSongFiles(bytes);
+        if (WithSubfolders()) {
+            const FolderTreeSongs found = ListSongFilesWithSubfolders(bytes);
+            songFiles_ = found.songFiles;
+            foundLabel_->setText(DisplayText(FoundSongsText(found)));
+        } else {
+            songFiles_ = ListSongFiles(bytes);
+        }
     } catch (const IoError&) {
         songFiles_.clear(); // a folder that cannot be read lists no file
+        foundLabel_->setText(QStringLiteral("This folder cannot be read"));
     }
+    foundLabel_->setVisible(WithSubfolders());
     QStringList names;
     names.reserve(static_cast<qsizetype>(songFiles_.size()));
     for (const std::string& name : songFiles_) {
@@ -213,6 +264,18 @@ bool AddFolderDialog::ShowFolder(const QString& shown, const std::string& bytes)
     fileModel_->setStringList(names);
     onFolderChanged();
     return true;
+}
+
+QModelIndex AddFolderDialog::FolderIndex(const QString& path) const {
+    return namesOnly_->mapFromSource(folderModel_->index(path));
+}
+
+bool AddFolderDialog::WithSubfolders() const {
+    return subfoldersBox_->isChecked();
+}
+
+void AddFolderDialog::SetWithSubfolders(bool on) {
+    subfoldersBox_->setChecked(on);
 }
 
 void AddFolderDialog::FillVolumes() {
@@ -247,7 +310,7 @@ void AddFolderDialog::SelectVolumeOf(const QString& folder) {
                                              folder.startsWith(top + QLatin1Char('/')));
     if (!underTop) {
         folderModel_->setRootPath(root);
-        folderTree_->setRootIndex(folderModel_->index(root));
+        folderTree_->setRootIndex(FolderIndex(root));
     }
 }
 

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
+class QModelIndex;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -19,10 +21,12 @@ class QTreeView;
 namespace zephorn {
 
 struct Settings;
+class FolderNamesOnly;
 
 // The Add Directory dialog: the host picks a folder (a folder tree, a drop-down of the mounted
 // volumes, the folder's song files) and OK hands it back; the caller then replaces the library
-// with Library::LoadDirectory(ChosenFolder()). The dialog writes no setting itself.
+// with Library::LoadDirectory(ChosenFolder()), with the sub-folders when WithSubfolders(). The
+// dialog writes no setting itself.
 //
 // It stays on top and may be shown without being modal (show(), then folderChosen) or run with
 // exec() (Accepted after OK). Each time it is shown it goes back to the setting "Last MP3 File
@@ -56,6 +60,9 @@ public:
     // The folder OK accepted, as bytes for Library::LoadDirectory; empty from each showing
     // until OK accepts one.
     const std::string& ChosenFolder() const noexcept { return chosen_; }
+    // Whether the songs of the sub-folders are listed and loaded too (off at start).
+    bool WithSubfolders() const;
+    void SetWithSubfolders(bool on);
 
 Q_SIGNALS:
     // OK accepted `folder`; the dialog is already hidden.
@@ -68,6 +75,8 @@ protected:
 
 private:
     void BuildControls();
+    // The tree's entry of a folder (invalid when the tree does not list it).
+    QModelIndex FolderIndex(const QString& path) const;
     bool ShowFolder(const QString& shown, const std::string& bytes);
     void FillVolumes();
     void SelectVolumeOf(const QString& folder);
@@ -90,6 +99,7 @@ private:
     bool centred_ = false;
 
     QFileSystemModel* folderModel_ = nullptr;
+    FolderNamesOnly* namesOnly_ = nullptr; // the tree's view of folderModel_: names only
     QStringListModel* fileModel_ = nullptr;
     // The controls, each with its objectName.
     QLabel* descriptionLabel_ = nullptr;  // lblDescription
@@ -97,6 +107,8 @@ private:
     QComboBox* volumeBox_ = nullptr;      // boxDrive: the mounted volumes
     QListView* fileList_ = nullptr;       // boxFile: the folder's song files
     QLineEdit* pathEdit_ = nullptr;       // edDirectoryPath
+    QCheckBox* subfoldersBox_ = nullptr;  // chkSubfolders: "Include subfolders"
+    QLabel* foundLabel_ = nullptr;        // lblFound: what the search of sub-folders found
     QPushButton* okButton_ = nullptr;     // bbtnOK
     QPushButton* cancelButton_ = nullptr; // bbtnCancel
 };

@@ -3,6 +3,7 @@
 #include "base/TextCodec.h"
 #include "core/library/Playlist.h"
 #include "core/library/RemoveSong.h"
+#include "core/mpris/MediaPlayerService.h"
 #include "core/playback/MediaControl.h"
 #include "gui/AddFolderDialog.h"
 #include "gui/ErrorReport.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, Medi
     ConnectSearch();
     ConnectHover();
     ConnectOptions();
+    ConnectDesktop();
     StartUp();
 }
 
@@ -159,10 +161,11 @@ void MainWindow::ConnectHandlers() {
         connect(button, &QPushButton::clicked, this, [this, handler] { Command(handler); });
         connect(action, &QAction::triggered, this, [this, handler] { Command(handler); });
     };
-    transport(playButton_, playAction_, [&playback] { playback.PlayClicked(); });
-    transport(pauseButton_, pauseAction_, [&playback] { playback.PauseClicked(); });
-    transport(stopButton_, stopAction_, [&playback] { playback.StopClicked(); });
-    transport(skipButton_, skipAction_, [&playback] { playback.SkipClicked(); });
+    Transport& commands = jukebox_.TransportCommands();
+    transport(playButton_, playAction_, [&commands] { commands.Run(TransportCommand::Play); });
+    transport(pauseButton_, pauseAction_, [&commands] { commands.Run(TransportCommand::Pause); });
+    transport(stopButton_, stopAction_, [&commands] { commands.Run(TransportCommand::Stop); });
+    transport(skipButton_, skipAction_, [&commands] { commands.Run(TransportCommand::Skip); });
     connect(&playback, &PlaybackController::changed, this, &MainWindow::RenderTransport);
     playback.Callbacks().blankSongCount = [this] { songCountLabel_->clear(); };
     playback.Callbacks().endOfStreamWindows = [this] {
@@ -215,7 +218,12 @@ void MainWindow::ConnectHandlers() {
     connect(savePlaylistButton_, &QPushButton::clicked, this, &MainWindow::onSavePlaylistClicked);
     addFolderDialog_ = new AddFolderDialog(jukebox_.Options(), this);
     connect(addFolderDialog_, &AddFolderDialog::folderChosen, this, [this] {
-        Command([this] { jukebox_.Songs().LoadDirectory(addFolderDialog_->ChosenFolder()); });
+        Command([this] {
+            jukebox_.Songs().LoadDirectory(addFolderDialog_->ChosenFolder(),
+                                           addFolderDialog_->WithSubfolders()
+                                               ? Library::Subfolders::Included
+                                               : Library::Subfolders::Left);
+        });
         RenderQueueCommands();
     });
     connect(openPlaylistAction_, &QAction::triggered, this, &MainWindow::onOpenPlaylistClicked);

@@ -26,6 +26,7 @@ namespace zephorn {
 class ClickableLabel;
 class LogoArea;
 class MediaControl;
+class MediaPlayerService;
 class MouseBar;
 class SongListView;
 class AddFolderDialog;
@@ -73,6 +74,10 @@ public:
 
     // The text of the taskbar entry (the application title), kept whether or not it shows.
     const QString& ApplicationTitle() const noexcept { return titles_.Title(); }
+
+    // Offers the jukebox to the desktop's media controls on the session bus
+    // (MainWindowDesktop.cpp); nullptr when there is no session bus.
+    MediaPlayerService* PublishMediaControls();
 
 protected:
     bool event(QEvent* event) override;
@@ -128,6 +133,12 @@ private:
     void onLockOptionsTriggered();
     void AskForOptionsPassword();
     void ShowOptionsDialog();
+    // Keyboard, drag and drop, screen readers and the media controls (MainWindowDesktop.cpp).
+    void ConnectDesktop();
+    void ConnectKeyboard();
+    void ConnectDragAndDrop();
+    void NameControlsForScreenReaders();
+    void onFilesDropped(const std::vector<std::string>& paths);
 
     // Rollover help, caption highlighting and scrolling titles (MainWindowHelp.cpp).
     void BuildHelp(QWidget* central);
@@ -221,6 +232,7 @@ private:
     AddFolderDialog* addFolderDialog_ = nullptr;
     OptionsDialog* optionsDialog_ = nullptr;   // TOptionsForm
     PasswordWindow* passwordWindow_ = nullptr; // TPassForm
+    std::unique_ptr<MediaPlayerService> mediaPlayer_;
 
     // Menu items (objectName: "m" and the action, e.g. mNewPlaylist).
     QAction* newPlaylistAction_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace zephorn {
@@ -25,6 +27,64 @@ void MouseBar::mouseMoveEvent(QMouseEvent* event) {
 
 void MouseBar::mouseReleaseEvent(QMouseEvent* event) {
     Q_EMIT released(event->position().toPoint().x(), width());
+}
+
+void MouseBar::wheelEvent(QWheelEvent* event) {
+    if (focusPolicy() == Qt::NoFocus) {
+        QProgressBar::wheelEvent(event);
+        return;
+    }
+    constexpr int kNotch = 120;
+    const QPoint angle = event->angleDelta();
+    wheelAngle_ += angle.y() != 0 ? angle.y() : -angle.x();
+    const int notches = wheelAngle_ / kNotch;
+    wheelAngle_ -= notches * kNotch;
+    if (notches != 0) {
+        Q_EMIT wheelTurned(notches);
+    }
+    event->accept();
+}
+
+void MouseBar::keyPressEvent(QKeyEvent* event) {
+    int steps = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        steps = -1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        steps = 1;
+        break;
+    case Qt::Key_PageDown:
+        steps = -10;
+        break;
+    case Qt::Key_PageUp:
+        steps = 10;
+        break;
+    case Qt::Key_Home:
+        steps = -1000;
+        break;
+    case Qt::Key_End:
+        steps = 1000;
+        break;
+    default:
+        QProgressBar::keyPressEvent(event);
+        return;
+    }
+    Q_EMIT keyStepped(steps);
+    event->accept();
+}
+
+void MouseBar::paintEvent(QPaintEvent* event) {
+    QProgressBar::paintEvent(event);
+    if (hasFocus()) {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 UpDownArrows::UpDownArrows(const QString& name, QWidget* parent)

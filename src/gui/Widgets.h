@@ -12,7 +12,8 @@ class QToolButton;
 namespace zephorn {
 
 // A progress bar that reports the mouse: press, move (with or without a button held) and
-// release, each with x from the bar's left edge and the bar's width.
+// release, each with x from the bar's left edge and the bar's width. A bar that takes the focus
+// also reports the wheel turned over it and the keys that step it, and draws its focus.
 class MouseBar : public QProgressBar {
     Q_OBJECT
 
@@ -23,11 +24,21 @@ Q_SIGNALS:
     void pressed(int x, int width);
     void moved(int x, int width);
     void released(int x, int width);
+    // Whole notches of the wheel, away from the user (or to the right) positive.
+    void wheelTurned(int notches);
+    // Arrow keys one step, Page Up and Page Down ten, Home and End all the way (-1000, 1000).
+    void keyStepped(int steps);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int wheelAngle_ = 0; // eighths of a degree not yet a whole notch
 };
 
 // A pair of horizontal arrows; each click reports its step (-1 or +1).

@@ -5,6 +5,7 @@
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -66,10 +67,14 @@ private:
     // Picks `folder` in the tree, as a click on it does.
     void ChooseInTree(const std::string& folder) {
         auto* tree = Find<QTreeView>(dialog.get(), "boxDir");
-        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        // The tree shows the folders' names only, through a proxy of the file system's model.
+        auto* names = qobject_cast<QAbstractProxyModel*>(tree->model());
+        QVERIFY(names);
+        auto* model = qobject_cast<QFileSystemModel*>(names->sourceModel());
         QVERIFY(model);
-        const QModelIndex index = model->index(Text(folder));
+        const QModelIndex index = names->mapFromSource(model->index(Text(folder)));
         QVERIFY(index.isValid());
+        QCOMPARE(names->columnCount(index.parent()), 1);
         tree->setCurrentIndex(index);
     }
     void ShowDialog() {
@@ -140,6 +145,27 @@ private Q_SLOTS:
         QCOMPARE(dialog->Folder(), Text(*dir / "music"));
         QTest::qWait(20);
         QVERIFY(messages.isEmpty());
+    }
+
+    // Among many folders the remembered one is selected and scrolled into the tree's view,
+    // also after the tree has read and sorted its folders.
+    void rememberedFolderIsInTheTreesView() {
+        for (int i = 0; i < 80; ++i) {
+            const std::string name = *dir / ("folder" + std::to_string(100 + i));
+            QCOMPARE(::mkdir(name.c_str(), 0755), 0);
+        }
+        const std::string chosen = *dir / "folder170";
+        settings.LastMP3FileDirectoryUsed = chosen + "/";
+        ShowDialog();
+        auto* tree = Find<QTreeView>(dialog.get(), "boxDir");
+        const auto inView = [&] {
+            const QModelIndex current = tree->currentIndex();
+            return current.isValid() && current.data().toString() == QStringLiteral("folder170") &&
+                   tree->viewport()->rect().contains(tree->visualRect(current));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inView(), kTimeoutMs);
+        QTest::qWait(200); // the tree's background reading and sorting settle
+        QVERIFY(inView());
     }
 
     // A remembered folder whose name is not valid UTF-8 opens, and OK hands back its bytes.

@@ -4,6 +4,7 @@
 #include "core/library/Library.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/Random.h"
+#include "core/playback/Transport.h"
 #include "core/playback/Volume.h"
 #include "core/settings/OptionsLock.h"
 #include "core/settings/Settings.h"
@@ -66,6 +67,8 @@ public:
     Library& Songs() noexcept { return library_; }
     PlaybackController& Playback() noexcept { return playback_; }
     PlayQueue& Queue() noexcept { return playback_.Queue(); }
+    // Play, Pause, Stop and Skip, from the window, the keyboard and the desktop alike.
+    Transport& TransportCommands() noexcept { return transport_; }
     VolumeControl& Volume() noexcept { return volume_; }
     MediaControl& Media() noexcept { return media_; }
     CommandLinePlaylist& PlaylistArgument() noexcept { return playlistArg_; }
@@ -88,6 +91,7 @@ private:
     Library library_;
     ClockRandom random_;
     PlaybackController playback_;
+    Transport transport_{playback_, library_};
     VolumeControl volume_;
     CommandLinePlaylist playlistArg_;
 };

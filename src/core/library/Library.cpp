@@ -266,8 +266,10 @@ void Library::AddFiles(const std::vector<std::string>& paths) {
     TellSkipped(batch);
 }
 
-void Library::LoadDirectory(const std::string& folder) {
-    const std::vector<std::string> names = ListSongFiles(folder);
+void Library::LoadDirectory(const std::string& folder, Subfolders subfolders) {
+    const std::vector<std::string> names = subfolders == Subfolders::Included
+                                               ? ListSongFilesWithSubfolders(folder).songFiles
+                                               : ListSongFiles(folder);
     if (const auto refusal = CheckFolderHasSongs(names)) {
         throw Error(std::string(*refusal));
     }

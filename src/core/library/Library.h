@@ -80,12 +80,14 @@ public:
     // No paths: nothing happens.
     void AddFiles(const std::vector<std::string>& paths);
     // Replaces the library with the song files of `folder` (ListSongFiles: by name, sub-folders
-    // not entered) and remembers the folder as "Last MP3 File Directory Used", writing the
-    // settings file. Stops the playback timer and clears the whole queue; what plays plays on.
+    // not entered; with `Subfolders::Included`, ListSongFilesWithSubfolders) and remembers the
+    // folder as "Last MP3 File Directory Used", writing the settings file. Stops the playback
+    // timer and clears the whole queue; what plays plays on.
     // Throws, with nothing changed: IoError when the folder cannot be listed, Error "No songs to
     // add in this directory" when it holds no song, IoError when the settings file cannot be
     // written.
-    void LoadDirectory(const std::string& folder);
+    enum class Subfolders { Left, Included };
+    void LoadDirectory(const std::string& folder, Subfolders subfolders = Subfolders::Left);
 
     // Drops repeated entries of the song list and fills the artist list.
     void PrepareSongList();

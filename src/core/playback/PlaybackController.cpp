@@ -77,6 +77,7 @@ bool PlaybackController::PlayFromQueue() {
                 active_ = true;
                 startedText_ = text;
                 fill_.Played(text);
+                ++songsStarted_;
                 return true;
             }
         } catch (const AudioOutputError& e) {

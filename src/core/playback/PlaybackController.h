@@ -4,6 +4,7 @@
 #include "core/playback/RandomFill.h"
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -67,6 +68,9 @@ public:
     PlayQueue& Queue() noexcept { return queue_; }
     const TransportView& View() const noexcept { return view_; }
     bool& BarDragging() noexcept { return barDragging_; }
+    // How many times a song has started playing in this run: a new number is a new song, even
+    // when the same song plays again.
+    std::uint64_t SongsStarted() const noexcept { return songsStarted_; }
 
     void StartFirstSong() override;
     // The song ended, was skipped or deleted: the next one plays. A song that plays to its end,
@@ -143,6 +147,7 @@ private:
     bool active_ = false;
     // The queue text of the song started last.
     std::string startedText_;
+    std::uint64_t songsStarted_ = 0;
 };
 
 } // namespace zephorn

@@ -69,4 +69,13 @@ void VolumeControl::ArrowClicked(int step) {
     arrows_ = std::clamp(arrows_ + step, 0, 100);
 }
 
+void VolumeControl::StepBy(int percent) {
+    SetLevel(bar_ + percent);
+}
+
+void VolumeControl::SetLevel(int percent) {
+    bar_ = arrows_ = std::clamp(percent, 0, 100);
+    ApplyVolume();
+}
+
 } // namespace zephorn

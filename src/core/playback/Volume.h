@@ -28,6 +28,10 @@ public:
     // A click on either arrow; `step` is +1 or -1. The bar takes the arrows' value from before
     // the click, so the bar follows the arrows one click behind.
     void ArrowClicked(int step);
+    // The keyboard on the focused bar, the mouse wheel over it, and the desktop's media controls
+    // set the volume directly: bar and arrows both take the new value, kept within 0 to 100.
+    void StepBy(int percent);
+    void SetLevel(int percent);
 
     int Bar() const noexcept { return bar_; }
     int Arrows() const noexcept { return arrows_; }

@@ -451,5 +451,91 @@ TEST_F(AddFilesTest, FolderListsAccentedNamesWithTheirBaseLetters) {
                             "Oasis.mp3", "\xC3\x93lafur.mp3", "Zappa.mp3"));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Sub-folders
+
+// A music folder as hosts keep one: artists and albums in folders, a hidden folder, a link back
+// up (a loop), and two links to the same folder outside.
+class SubfolderTest : public AddFilesTest {
+protected:
+    void SetUp() override {
+        Song("music/top.mp3", "Top");
+        MakeFolder(dir / "music/Live");
+        Song("music/Live/b.mp3", "Bee");
+        MakeFolder(dir / "music/Live/Encore");
+        Song("music/Live/Encore/c.mp3", "Sea");
+        ASSERT_EQ(::symlink("../..", (dir / "music/Live/Encore/up").c_str()), 0);
+        MakeFolder(dir / "music/studio");
+        Song("music/studio/d.mp3", "Dee");
+        Song("music/studio/notes.txt");
+        MakeFolder(dir / "music/.cache");
+        Song("music/.cache/hidden.mp3");
+        MakeFolder(dir / "music/Empty");
+        MakeFolder(dir / "elsewhere");
+        Song("elsewhere/real.mp3", "Real");
+        ASSERT_EQ(::symlink("../elsewhere", (dir / "music/a-link").c_str()), 0);
+        ASSERT_EQ(::symlink("../elsewhere", (dir / "music/z-link").c_str()), 0);
+    }
+};
+
+TEST_F(SubfolderTest, EverySongOnceFolderByFolderFollowingLinksOnce) {
+    const FolderTreeSongs found = ListSongFilesWithSubfolders(dir / "music");
+    EXPECT_THAT(found.songFiles, ElementsAre("top.mp3", "a-link/real.mp3", "Live/b.mp3",
+                                             "Live/Encore/c.mp3", "studio/d.mp3"));
+    // music, a-link, Empty, Live, Live/Encore, studio; the loop and the second link add none.
+    EXPECT_EQ(found.folders, 6);
+    EXPECT_FALSE(found.cutShort);
+    EXPECT_EQ(FoundSongsText(found), "5 songs in 6 folders");
+    // Without sub-folders the folder lists what it always listed.
+    EXPECT_THAT(ListSongFiles(dir / "music"), ElementsAre("top.mp3"));
+    // A link that is the folder itself leads nowhere new.
+    EXPECT_THAT(ListSongFilesWithSubfolders(dir / "music/Live/Encore/up/").songFiles,
+                ElementsAre("top.mp3", "a-link/real.mp3", "Live/b.mp3", "Live/Encore/c.mp3",
+                            "studio/d.mp3"));
+}
+
+TEST_F(SubfolderTest, SearchStopsAtItsMostFoldersAndSaysSo) {
+    const FolderTreeSongs found = ListSongFilesWithSubfolders(dir / "music", 3);
+    EXPECT_THAT(found.songFiles, ElementsAre("top.mp3", "a-link/real.mp3"));
+    EXPECT_EQ(found.folders, 3);
+    EXPECT_TRUE(found.cutShort);
+    EXPECT_EQ(FoundSongsText(found), "2 songs in 3 folders; the search stopped after 3 folders");
+    EXPECT_THROW(ListSongFilesWithSubfolders(dir / "missing"), IoError);
+}
+
+TEST(FoundSongsText, CountsInWords) {
+    const auto text = [](std::size_t songs, int folders, int unreadable) {
+        FolderTreeSongs found;
+        found.songFiles.assign(songs, "a.mp3");
+        found.folders = folders;
+        found.unreadable = unreadable;
+        return FoundSongsText(found);
+    };
+    EXPECT_EQ(text(0, 1, 0), "No songs in 1 folder");
+    EXPECT_EQ(text(1, 1, 0), "1 song in 1 folder");
+    EXPECT_EQ(text(0, 4, 1), "No songs in 4 folders; 1 folder could not be read");
+    EXPECT_EQ(text(12, 3, 2), "12 songs in 3 folders; 2 folders could not be read");
+}
+
+TEST_F(SubfolderTest, LoadDirectoryWithSubfoldersLoadsTheWholeTree) {
+    LoadEarlierSongs();
+    library.LoadDirectory(dir / "music/", Library::Subfolders::Included);
+    EXPECT_THAT(FileNames(library.AllSongs()),
+                ElementsAre(dir / "music/top.mp3", dir / "music/a-link/real.mp3",
+                            dir / "music/Live/b.mp3", dir / "music/Live/Encore/c.mp3",
+                            dir / "music/studio/d.mp3"));
+    EXPECT_EQ(settings.LastMP3FileDirectoryUsed, dir / "music/");
+    EXPECT_EQ(library.QueueList().Count(), 0);
+
+    // An empty tree is refused like an empty folder, and nothing changes.
+    try {
+        library.LoadDirectory(dir / "music/Empty", Library::Subfolders::Included);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "No songs to add in this directory");
+    }
+    EXPECT_EQ(library.AllSongs().Count(), 5);
+}
+
 } // namespace
 } // namespace zephorn

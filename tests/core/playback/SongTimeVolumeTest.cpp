@@ -112,5 +112,41 @@ TEST_F(VolumeTest, MovingWithoutAButtonReappliesTheValue) {
     EXPECT_EQ(volume.Colour(), 0x0000FF);
 }
 
+// The keyboard, the wheel and the desktop's media controls set the volume directly; bar and
+// arrows agree afterwards, so the arrows go on from the new value as they do after the mouse.
+TEST_F(VolumeTest, StepsAndLevelsStayWithinTheBarAndMoveTheArrowsAlong) {
+    volume.Start();
+    enum class How { StepBy, SetLevel };
+    struct Case {
+        How how;
+        int value;
+        int bar;
+        bool muted;
+    };
+    const Case cases[] = {
+        {How::StepBy, +5, 85, false}, {How::StepBy, +30, 100, false},
+        {How::SetLevel, 3, 3, false}, {How::StepBy, -5, 0, true},
+        {How::StepBy, +1, 1, false},  {How::SetLevel, 250, 100, false},
+        {How::SetLevel, -7, 0, true},
+    };
+    for (const Case& c : cases) {
+        if (c.how == How::StepBy) {
+            volume.StepBy(c.value);
+        } else {
+            volume.SetLevel(c.value);
+        }
+        EXPECT_EQ(volume.Bar(), c.bar);
+        EXPECT_EQ(volume.Arrows(), c.bar);
+        EXPECT_EQ(volume.Label(), std::to_string(c.bar) + "%");
+        EXPECT_EQ(media.Volume(), VolumeControl::PlayerVolume(c.bar));
+        EXPECT_EQ(media.Muted(), c.muted) << c.bar;
+        EXPECT_EQ(volume.Colour(), VolumeControl::ColourFor(c.bar));
+    }
+    volume.ArrowClicked(+1); // one click behind, as after the mouse
+    EXPECT_EQ(volume.Bar(), 0);
+    volume.ArrowClicked(+1);
+    EXPECT_EQ(volume.Bar(), 1);
+}
+
 } // namespace
 } // namespace zephorn
