@@ -112,7 +112,7 @@ void Library::AddSong(const std::string& path) {
         std::string name = DisplayName(song);
         songsByName_.AddObject(name, &song);
         allSongs_.AddObject(std::move(name), &song);
-        songGenres_.Add(std::to_string(block.Genre()));
+        songGenres_.AddObject(std::to_string(block.Genre()), &song);
         if (songs_.SongCount() % kProgressStep == 0) {
             progress_.SetProgressPosition(songs_.SongCount());
         }
@@ -124,14 +124,21 @@ void Library::AddSong(const std::string& path) {
 }
 
 void Library::RefreshSongFromTag(Song& song, const std::string& path) {
-    const int i = songsByName_.IndexOf(DisplayName(song));
     const SongTags tags = ReadSongTags(path);
     if (!tags.block.IsSong()) {
         return;
     }
     NameSong(song, tags, path);
-    if (i != -1) {
-        songsByName_.Put(i, DisplayName(song));
+    // The song's own entries, wherever they stand; a namesake keeps its entries as they are.
+    std::string name = DisplayName(song);
+    if (const int i = songsByName_.IndexOfSong(&song); i != -1) {
+        songsByName_.Put(i, name);
+    }
+    if (const int i = allSongs_.IndexOfSong(&song); i != -1) {
+        allSongs_.Put(i, std::move(name));
+    }
+    if (const int i = songGenres_.IndexOfSong(&song); i != -1) {
+        songGenres_.Put(i, std::to_string(tags.block.Genre()));
     }
 }
 
@@ -189,7 +196,7 @@ void Library::AddToLibrary(Batch& batch) {
             std::string name = DisplayName(song);
             songsByName_.AddObject(name, &song);
             allSongs_.AddObject(std::move(name), &song);
-            songGenres_.Add(std::to_string(read.genre));
+            songGenres_.AddObject(std::to_string(read.genre), &song);
         }
     }
     PrepareSongList();

@@ -33,6 +33,9 @@ public:
     int AddObject(std::string text, Song* song);
     // The first entry whose text equals `text` ignoring letter case, or -1.
     int IndexOf(std::string_view text) const;
+    // The first entry that holds `song`, or -1. Lists that hold songs are changed by song: two
+    // songs may show the same text.
+    int IndexOfSong(const Song* song) const;
     int Count() const noexcept { return static_cast<int>(entries_.size()); }
     // Throw ListIndexError outside 0..Count()-1.
     const std::string& Strings(int i) const;
