@@ -7,6 +7,7 @@
 #include "core/playback/Volume.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
+#include "core/tags/TagEditor.h"
 
 #include <string>
 
@@ -65,6 +66,8 @@ public:
     PlayQueue& Queue() noexcept { return playback_.Queue(); }
     VolumeControl& Volume() noexcept { return volume_; }
     MediaControl& Media() noexcept { return media_; }
+    // The tag editor: it shows the song selected in the song list, also while hidden.
+    TagEditor& Tags() noexcept { return tagEditor_; }
     CommandLinePlaylist& PlaylistArgument() noexcept { return playlistArg_; }
     const ProgramFiles& Files() const noexcept { return files_; }
 
@@ -86,6 +89,7 @@ private:
     PlaybackController playback_;
     VolumeControl volume_;
     CommandLinePlaylist playlistArg_;
+    TagEditor tagEditor_;
 };
 
 } // namespace zephorn
