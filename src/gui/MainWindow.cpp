@@ -84,6 +84,7 @@ MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, Medi
     ConnectHandlers();
     ConnectSearch();
     ConnectHover();
+    ConnectTagEditor();
     StartUp();
 }
 

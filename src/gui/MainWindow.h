@@ -29,6 +29,7 @@ class MediaControl;
 class MouseBar;
 class SongListView;
 class AddFolderDialog;
+class TagEditorDialog;
 class UpDownArrows;
 
 // The file dialogs the main window asks; tests put their own answers in.
@@ -58,6 +59,7 @@ public:
     ProgressWindow& Progress() noexcept { return progress_; }
     LogoArea& Logo() noexcept { return *logo_; }
     AddFolderDialog& FolderDialog() noexcept { return *addFolderDialog_; }
+    TagEditorDialog& TagEditorWindow() noexcept { return *tagEditor_; }
     SongSearch& Search() noexcept { return *search_; }
     void SetFileDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -113,6 +115,9 @@ private:
     void onAddDirectoryClicked();
     // Writes "recent.m3u", turns the player down and ends the event loop; once.
     void ExitProgram();
+
+    // The tag editor window and its menu item (MainWindowTagEditor.cpp).
+    void ConnectTagEditor();
 
     // Rollover help, caption highlighting and scrolling titles (MainWindowHelp.cpp).
     void BuildHelp(QWidget* central);
@@ -204,6 +209,7 @@ private:
     QPushButton* openFileButton_ = nullptr;     // btnOpenFile
     QPushButton* addDirectoryButton_ = nullptr; // btnAddDir
     AddFolderDialog* addFolderDialog_ = nullptr;
+    TagEditorDialog* tagEditor_ = nullptr; // TTagForm
 
     // Menu items (objectName: "m" and the action, e.g. mNewPlaylist).
     QAction* newPlaylistAction_ = nullptr;
