@@ -66,7 +66,7 @@ std::string NothingLoaded(std::string message, int skipped) {
 }
 
 // Artist and title from the ID3v1 tag where it has them; in a file without an ID3v1 tag, from
-// its ID3v2 tag; from the file name otherwise.
+// its ID3v2 tag; from the file name otherwise. The album from the ID3v1 tag.
 void NameSong(Song& song, const SongTags& tags, const std::string& path) {
     std::string artist;
     std::string title;
@@ -88,6 +88,8 @@ void NameSong(Song& song, const SongTags& tags, const std::string& path) {
     }
     song.SetArtist(std::move(artist));
     song.SetTitle(std::move(title));
+    song.SetAlbum(tags.block.Status() == TagBlock::kTagged ? tags.block.Album()
+                                                           : std::string_view());
 }
 
 } // namespace

@@ -158,6 +158,9 @@ void TagEditor::Load() {
     saveRemoveEnabled_ = !readOnly_ && !fileName_.empty();
 
     loadedTag_ = block.Status() == TagBlock::kTagged;
+    if (block.IsSong()) {
+        song->SetAlbum(loadedTag_ ? block.Album() : std::string_view()); // as the file holds it now
+    }
     if (loadedTag_) {
         loadedBlock_ = block;
         for (const TagField field : kFields) {
@@ -245,19 +248,13 @@ const std::vector<std::string>& TagEditor::FillAlbumList() {
             }
         }
     }
+    // The albums as the songs' tags held them when they were last read (the load, Save and
+    // Remove, the editor showing the song): an artist of a thousand songs costs no thousand
+    // file reads at every drop-down.
     for (int i = 0; i < albumSongs_.Count(); ++i) {
-        TagBlock block;
-        try {
-            block = ReadTagBlock(albumSongs_.Objects(i)->FileName());
-        } catch (const IoError&) {
-            continue; // a file that cannot be read names no album
-        }
-        if (block.Status() != TagBlock::kTagged) {
-            continue;
-        }
-        const std::string_view album = block.Album();
-        if (CollapseSpaces(album).empty()) {
-            continue;
+        const std::string_view album = albumSongs_.Objects(i)->Album();
+        if (album.find_first_not_of(' ') == std::string_view::npos) {
+            continue; // empty, or blanks only
         }
         const bool listed =
             std::any_of(albumItems_.begin(), albumItems_.end(), [album](const std::string& item) {

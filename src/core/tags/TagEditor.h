@@ -103,7 +103,8 @@ public:
     void SetText(TagField field, std::string text);
     // The host chose item `item` of the genre box; its index is the genre number.
     void ChooseGenre(int item);
-    // The album box is dropped down: the albums of the artist field's artist, each once.
+    // The album box is dropped down: the albums of the artist field's artist, each once, from
+    // the albums the songs' tags held when they were last read (Song::Album).
     const std::vector<std::string>& FillAlbumList();
     // The window became the active window.
     void Activated();

@@ -11,6 +11,8 @@
 #include "support/TestDoubles.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +236,47 @@ TEST_F(TagEditorTest, AFileThatCannotBeReadLoadsReadOnly) {
     EXPECT_FALSE(PathExists(songFiles[1]));
 }
 
+// A song file replaced, after the load, by something that is no song file: the editor offers
+// nothing to write, and Rename leaves it where it is.
+TEST_F(TagEditorTest, WhatIsNoSongFileAnyMoreLoadsReadOnlyAndStaysAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { ::mkdir(path.c_str(), 0755); }},
+        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }},
+        {"an empty file", [](const std::string& path) { WriteBytes(path, ""); }},
+        {"a tag alone", [](const std::string& path) { WriteBytes(path, Id3v1("A", "B")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library.NewPlaylist();
+        const std::string path = AddSongFile("x.mp3", Id3v1("Waterloo", "Abba"));
+        library.PrepareSongList();
+        std::remove(path.c_str());
+        c.make(path);
+        library.SongsByName().SetItemIndex(0);
+        editor.LoadTagEditor();
+        EXPECT_EQ(editor.Text(Title), "Waterloo"); // the suggestion
+        const bool regular = IsReadOnlyFile(path) == false;
+        EXPECT_EQ(editor.SaveRemoveEnabled(), regular);
+        const std::string before = regular ? ReadBytes(path) : std::string();
+        if (regular) {
+            // A file of 128 bytes or fewer: Save appends as to any file; Remove finds no tag.
+            EXPECT_EQ(editor.Remove(), std::nullopt);
+            EXPECT_EQ(ReadBytes(path), before);
+        } else {
+            EXPECT_EQ(editor.Save(), std::nullopt); // disabled: nothing happens
+            EXPECT_EQ(editor.Remove(), std::nullopt);
+        }
+        EXPECT_EQ(editor.Rename(), std::string(kRenameErrorMessage));
+        EXPECT_TRUE(PathExists(path));
+        EXPECT_FALSE(PathExists(dir / "Abba - Waterloo.mp3"));
+        std::filesystem::remove_all(path);
+    }
+}
+
 TEST_F(TagEditorTest, TheReadOnlyBoxFollowsTheFileAndOnlyAClickChangesIt) {
     const std::string path = AddSongFile("a.mp3", Id3v1("A", "Abba"));
     AddSongFile("b.mp3", Id3v1("B", "Abba"));
@@ -325,6 +368,12 @@ TEST_F(TagEditorTest, TheAlbumListHoldsEachAlbumOfTheArtistOnce) {
     // In song list order: Chiquitita, Fernando, Mamma Mia, SOS, Waterloo.
     EXPECT_THAT(editor.FillAlbumList(), ElementsAre("GREATEST HITS", "Waterloo"));
     EXPECT_EQ(editor.AlbumSongs().Count(), 5);
+
+    // A song's album as its tag says after Save.
+    Select("ABBA - Waterloo");
+    editor.SetText(Album, "Arrival");
+    editor.Save();
+    EXPECT_THAT(editor.FillAlbumList(), ElementsAre("GREATEST HITS", "Arrival"));
 
     editor.SetText(Artist, "Nobody");
     EXPECT_TRUE(editor.FillAlbumList().empty());
