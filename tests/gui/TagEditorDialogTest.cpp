@@ -429,6 +429,61 @@ private Q_SLOTS:
         }
     }
 
+    // The open editor follows the player's picks, and shows the same through the main window's
+    // ticks and when the host shrinks it and gives it its size back.
+    void theOpenEditorFollowsThePlayerThroughTicksAndResizes() {
+        ClickSong(QStringLiteral("Zed - Zoo"));
+        OpenEditor();
+        const auto tick = [this] {
+            for (const char* timer : {"timer1", "Timer4", "TimerScroll"}) {
+                QMetaObject::invokeMethod(Find<QTimer>(mainWindow.get(), timer), "timeout");
+            }
+        };
+        const auto expectShowsSelected = [this](const char* when) {
+            const SongList& songs = mainWindow->Core().Songs().SongsByName();
+            QVERIFY2(songs.ItemIndex() >= 0, when);
+            const Song* song = songs.Objects(songs.ItemIndex());
+            QCOMPARE(Edit("edFileName")->text(), QString::fromStdString(song->FileName()));
+            QCOMPARE(Edit("edTitle")->text(), QString::fromStdString(song->Title()));
+            QCOMPARE(Edit("edArtist")->text(), QString::fromStdString(song->Artist()));
+            QCOMPARE(SongListView()->currentIndex().data().toString(), SelectedSong());
+        };
+        QTest::mouseClick(Find<QPushButton>(mainWindow.get(), "bbtnSkip"), Qt::LeftButton);
+        QCOMPARE(mainWindow->Core().Songs().QueueList().Count(), 1);
+        QCOMPARE(SelectedSong(),
+                 QString::fromStdString(mainWindow->Core().Songs().QueueList().Strings(0)));
+        expectShowsSelected("the first pick");
+        tick();
+        expectShowsSelected("after a tick");
+
+        for (int song = 0; song < 3; ++song) {
+            media->FinishCurrent(); // the next random pick
+            QCOMPARE(SelectedSong(),
+                     QString::fromStdString(mainWindow->Core().Songs().QueueList().Strings(0)));
+            expectShowsSelected("the next song");
+            tick();
+            expectShowsSelected("the next song's tick");
+        }
+
+        const QString title = Edit("edTitle")->text();
+        dialog->resize(100, 100);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->size(), QSize(100, 100), kTimeoutMs);
+        dialog->resize(400, 400); // no bigger than its own size
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->size(), QSize(291, 316), kTimeoutMs);
+        QCOMPARE(Edit("edTitle")->text(), title);
+        expectShowsSelected("after the resizes");
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            QVERIFY2(CutOff(label).isEmpty(), qPrintable(CutOff(label)));
+        }
+        for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isVisible()) {
+                QVERIFY2(dialog->rect().contains(control->geometry()),
+                         qPrintable(control->objectName()));
+            }
+        }
+        QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+    }
+
     // Without a replaced reporter a message is a modal box with one OK button, over the editor.
     void theStandardMessageIsABoxWithOneOkButton() {
         dialog->SetMessageReporter(nullptr);
