@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
+#include "support/FileLimits.h"
 
 #include <QCoreApplication>
 #include <QProcess>
