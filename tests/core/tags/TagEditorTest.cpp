@@ -6,7 +6,7 @@
 
 #include "core/library/SongNames.h"
 #include "core/tags/TagFile.h"
-#include "support/FileSizeLimit.h"
+#include "support/FileLimits.h"
 #include "support/PlaybackFixture.h"
 #include "support/TestDoubles.h"
 

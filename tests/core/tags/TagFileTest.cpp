@@ -6,7 +6,7 @@
 #include "base/Errors.h"
 #include "base/TextCodec.h"
 #include "core/tags/TagText.h"
-#include "support/FileSizeLimit.h"
+#include "support/FileLimits.h"
 #include "support/TestFiles.h"
 
 #include <cstdio>
