@@ -87,6 +87,7 @@ MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, Medi
     ConnectHover();
     ConnectOptions();
     ConnectDesktop();
+    ConnectTagEditor();
     StartUp();
 }
 

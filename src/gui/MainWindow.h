@@ -32,6 +32,7 @@ class SongListView;
 class AddFolderDialog;
 class OptionsDialog;
 class PasswordWindow;
+class TagEditorDialog;
 class UpDownArrows;
 struct PasswordRequest;
 
@@ -62,6 +63,7 @@ public:
     ProgressWindow& Progress() noexcept { return progress_; }
     LogoArea& Logo() noexcept { return *logo_; }
     AddFolderDialog& FolderDialog() noexcept { return *addFolderDialog_; }
+    TagEditorDialog& TagEditorWindow() noexcept { return *tagEditor_; }
     SongSearch& Search() noexcept { return *search_; }
     OptionsDialog& Options() noexcept { return *optionsDialog_; }
     PasswordWindow& Password() noexcept { return *passwordWindow_; }
@@ -139,6 +141,8 @@ private:
     void ConnectDragAndDrop();
     void NameControlsForScreenReaders();
     void onFilesDropped(const std::vector<std::string>& paths);
+    // The tag editor window and its menu item (MainWindowTagEditor.cpp).
+    void ConnectTagEditor();
 
     // Rollover help, caption highlighting and scrolling titles (MainWindowHelp.cpp).
     void BuildHelp(QWidget* central);
@@ -233,6 +237,7 @@ private:
     OptionsDialog* optionsDialog_ = nullptr;   // TOptionsForm
     PasswordWindow* passwordWindow_ = nullptr; // TPassForm
     std::unique_ptr<MediaPlayerService> mediaPlayer_;
+    TagEditorDialog* tagEditor_ = nullptr; // TTagForm
 
     // Menu items (objectName: "m" and the action, e.g. mNewPlaylist).
     QAction* newPlaylistAction_ = nullptr;

@@ -4,8 +4,8 @@
 #include "base/FileIo.h"
 
 #include "base/Errors.h"
-#include "support/TestFiles.h"
 #include "support/FileLimits.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QProcess>

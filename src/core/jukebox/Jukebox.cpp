@@ -20,7 +20,8 @@ Jukebox::Jukebox(ProgramFiles files, std::string commandLinePlaylist, JukeboxPor
     : files_(std::move(files)), media_(ports.media), log_(files_.errorLog),
       settingsFile_(files_.settingsFile, log_), library_(settings_, settingsFile_, ports.progress),
       playback_(library_, media_, log_, settings_, settingsFile_, ports.status, random_),
-      volume_(media_, playback_.BarDragging()), playlistArg_(std::move(commandLinePlaylist)) {
+      volume_(media_, playback_.BarDragging()), playlistArg_(std::move(commandLinePlaylist)),
+      tagEditor_(library_, media_, log_, ports.status) {
     settings_.loadDefaults(); // in force until the file is read, and if it cannot be
     Library::Hooks& hooks = library_.Callbacks();
     hooks.songsAvailable = [this] { playback_.SongsAvailable(); };
@@ -30,6 +31,7 @@ Jukebox::Jukebox(ProgramFiles files, std::string commandLinePlaylist, JukeboxPor
     hooks.announce = [&status = ports.status](std::string_view text) {
         status.ShowStatusMessage(text);
     };
+    hooks.loadTagEditor = [this] { tagEditor_.LoadTagEditor(); };
 }
 
 void Jukebox::ReadSettings() {

@@ -9,6 +9,7 @@
 #include "core/settings/OptionsLock.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
+#include "core/tags/TagEditor.h"
 
 #include <string>
 
@@ -71,6 +72,8 @@ public:
     Transport& TransportCommands() noexcept { return transport_; }
     VolumeControl& Volume() noexcept { return volume_; }
     MediaControl& Media() noexcept { return media_; }
+    // The tag editor: it shows the song selected in the song list, also while hidden.
+    TagEditor& Tags() noexcept { return tagEditor_; }
     CommandLinePlaylist& PlaylistArgument() noexcept { return playlistArg_; }
     const ProgramFiles& Files() const noexcept { return files_; }
 
@@ -94,6 +97,7 @@ private:
     Transport transport_{playback_, library_};
     VolumeControl volume_;
     CommandLinePlaylist playlistArg_;
+    TagEditor tagEditor_;
 };
 
 } // namespace zephorn

@@ -66,7 +66,7 @@ std::string NothingLoaded(std::string message, int skipped) {
 }
 
 // Artist and title from the ID3v1 tag where it has them; in a file without an ID3v1 tag, from
-// its ID3v2 tag; from the file name otherwise.
+// its ID3v2 tag; from the file name otherwise. The album from the ID3v1 tag.
 void NameSong(Song& song, const SongTags& tags, const std::string& path) {
     std::string artist;
     std::string title;
@@ -88,6 +88,8 @@ void NameSong(Song& song, const SongTags& tags, const std::string& path) {
     }
     song.SetArtist(std::move(artist));
     song.SetTitle(std::move(title));
+    song.SetAlbum(tags.block.Status() == TagBlock::kTagged ? tags.block.Album()
+                                                           : std::string_view());
 }
 
 } // namespace
@@ -112,7 +114,7 @@ void Library::AddSong(const std::string& path) {
         std::string name = DisplayName(song);
         songsByName_.AddObject(name, &song);
         allSongs_.AddObject(std::move(name), &song);
-        songGenres_.Add(std::to_string(block.Genre()));
+        songGenres_.AddObject(std::to_string(block.Genre()), &song);
         if (songs_.SongCount() % kProgressStep == 0) {
             progress_.SetProgressPosition(songs_.SongCount());
         }
@@ -124,14 +126,21 @@ void Library::AddSong(const std::string& path) {
 }
 
 void Library::RefreshSongFromTag(Song& song, const std::string& path) {
-    const int i = songsByName_.IndexOf(DisplayName(song));
     const SongTags tags = ReadSongTags(path);
     if (!tags.block.IsSong()) {
         return;
     }
     NameSong(song, tags, path);
-    if (i != -1) {
-        songsByName_.Put(i, DisplayName(song));
+    // The song's own entries, wherever they stand; a namesake keeps its entries as they are.
+    std::string name = DisplayName(song);
+    if (const int i = songsByName_.IndexOfSong(&song); i != -1) {
+        songsByName_.Put(i, name);
+    }
+    if (const int i = allSongs_.IndexOfSong(&song); i != -1) {
+        allSongs_.Put(i, std::move(name));
+    }
+    if (const int i = songGenres_.IndexOfSong(&song); i != -1) {
+        songGenres_.Put(i, std::to_string(tags.block.Genre()));
     }
 }
 
@@ -190,7 +199,7 @@ void Library::AddToLibrary(Batch& batch) {
             std::string name = DisplayName(song);
             songsByName_.AddObject(name, &song);
             allSongs_.AddObject(std::move(name), &song);
-            songGenres_.Add(std::to_string(read.genre));
+            songGenres_.AddObject(std::to_string(read.genre), &song);
         }
     }
     PrepareSongList();

@@ -48,7 +48,7 @@ public:
     SongList& Artists() noexcept { return artists_; }
     // The titles of the artist selected in Artists() (lbTitle).
     SongList& ArtistTitles() noexcept { return artistTitles_; }
-    // The genre number of each loaded song, in load order (lbAllGenres).
+    // The genre number of each loaded song, in load order, with its song (lbAllGenres).
     SongList& SongGenres() noexcept { return songGenres_; }
     // The play queue; entry 0 plays (LBQueue). PlayQueue keeps its rules.
     SongList& QueueList() noexcept { return queueList_; }
@@ -56,7 +56,10 @@ public:
     // Turns one path into a song, or drops it silently when it names no song file.
     // Throws IoError when the file exists but cannot be read.
     void AddSong(const std::string& path);
-    // Names `song` again after its tag changed; its song list entry keeps its place.
+    // Names `song` again from the file at `path` after its tag changed: the song's own entries
+    // in the song list and the unfiltered list get its new name in their places (the sorted
+    // song list is not sorted again), its genre entry the new genre. A path that names no song
+    // file changes nothing. Throws IoError when the file exists but cannot be read.
     void RefreshSongFromTag(Song& song, const std::string& path);
 
     // Every load below reads all of its song files before it changes anything:

@@ -3,7 +3,6 @@
 #include "base/ErrorLog.h"
 #include "base/StatusSink.h"
 #include "core/library/Library.h"
-#include "core/library/TagBlock.h"
 
 namespace zephorn {
 
@@ -35,14 +34,12 @@ void RemoveSelectedSong(Library& library, const ErrorLog& log, StatusSink& statu
         artists.Delete(artists.IndexOf(artist));
     }
     status.ShowStatusMessage(text + " has been deleted from the Playlist...");
+    // The song's own entries go, found by the song: a namesake (another file of the same artist
+    // and title) keeps its entries, and a file that has gone or changed its tag since it was
+    // loaded still takes its own genre entry with it.
     try {
-        library.AllSongs().Delete(library.AllSongs().IndexOf(text));
-        // A file that has gone tells no genre: then no genre entry is taken out.
-        const TagBlock block = ReadTagBlock(song->FileName());
-        if (block.IsSong()) {
-            SongList& genres = library.SongGenres();
-            genres.Delete(genres.IndexOf(std::to_string(block.Genre())));
-        }
+        library.AllSongs().Delete(library.AllSongs().IndexOfSong(song));
+        library.SongGenres().Delete(library.SongGenres().IndexOfSong(song));
     } catch (const std::exception&) {
         log.LogError("Error occured while removing song from playlist.");
     }

@@ -22,9 +22,14 @@ public:
     const std::string& Title() const noexcept { return title_; }
     // The path as handed in, absolute or relative, whole.
     const std::string& FileName() const noexcept { return fileName_; }
+    // The album field of the file's ID3v1 tag as it was when the file was last read (a load,
+    // a refresh, the tag editor), its bytes as they are; empty without a tag. The tag editor's
+    // album list is made from it without reading every file of an artist again.
+    const std::string& Album() const noexcept { return album_; }
 
     void SetArtist(std::string artist) { artist_ = StoredName(std::move(artist)); }
     void SetTitle(std::string title) { title_ = StoredName(std::move(title)); }
+    void SetAlbum(std::string_view album) { album_.assign(album); }
 
 private:
     static std::string StoredName(std::string name) {
@@ -36,6 +41,7 @@ private:
     std::string artist_;
     std::string title_;
     std::string fileName_;
+    std::string album_;
 };
 
 } // namespace zephorn

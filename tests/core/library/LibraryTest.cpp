@@ -406,13 +406,20 @@ TEST_F(LibraryTest, ClicksKeepTheTwoViewsInStep) {
 }
 
 TEST_F(LibraryTest, RefreshSongFromTagRenamesInPlace) {
-    const std::string path = SongFile("w.mp3", Id3v1("Waterloo", "Abba"));
-    library.AddSong(SongFile("b.mp3", Id3v1("Zzz", "Beta")));
+    const std::string path = SongFile("w.mp3", Id3v1("Waterloo", "Abba", 1));
+    library.AddSong(SongFile("b.mp3", Id3v1("Zzz", "Beta", 2)));
     library.AddSong(path);
+    library.AddSong(SongFile("n.mp3", Id3v1("Waterloo", "Abba", 3))); // a namesake
     Song* song = library.SongsByName().Objects(0);
-    WriteSong(path, Id3v1("Waterloo", "ZZ Top"));
+    ASSERT_EQ(song->FileName(), path);
+    WriteSong(path, Id3v1("Waterloo", "ZZ Top", 4));
     library.RefreshSongFromTag(*song, path);
-    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("ZZ Top - Waterloo", "Beta - Zzz"));
+    EXPECT_THAT(Texts(library.SongsByName()),
+                ElementsAre("ZZ Top - Waterloo", "Abba - Waterloo", "Beta - Zzz"));
+    // The song's own entries follow, the namesake's stay: found by the song, not by the text.
+    EXPECT_THAT(Texts(library.AllSongs()),
+                ElementsAre("Beta - Zzz", "ZZ Top - Waterloo", "Abba - Waterloo"));
+    EXPECT_THAT(Texts(library.SongGenres()), ElementsAre("2", "4", "3"));
     std::remove(path.c_str());
     library.RefreshSongFromTag(*song, path); // the file has gone: nothing changes
     EXPECT_EQ(song->Artist(), "ZZ Top");

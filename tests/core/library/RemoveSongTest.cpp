@@ -89,26 +89,43 @@ TEST_F(RemoveSongTest, NothingSelectedRemovesNothing) {
     EXPECT_TRUE(status.messages.empty());
 }
 
-TEST_F(RemoveSongTest, SameTextTwiceRemovesTheFirstBackupEntry) {
+// Two files that came to show the same artist and title (the second got its name from the tag
+// editor): removing the second takes its own entries, and the first keeps its own.
+TEST_F(RemoveSongTest, ANamesakeKeepsItsEntries) {
     AddTagged("1.mp3", "Queen", "Same", 1);
-    AddTagged("2.mp3", "Queen", "Same", 2);
-    library.PrepareSongList(); // the song list shows one of them
-    ASSERT_EQ(library.SongsByName().Count(), 1);
-    Select("Queen - Same");
+    AddTagged("2.mp3", "Queen", "Other", 2);
+    library.PrepareSongList();
+    Song* second = library.SongsByName().Objects(library.SongsByName().IndexOf("Queen - Other"));
+    testing::WriteSong(songFiles[1], testing::Id3v1("Same", "Queen", 2));
+    library.RefreshSongFromTag(*second, songFiles[1]);
+    ASSERT_THAT(Texts(library.SongsByName()), ElementsAre("Queen - Same", "Queen - Same"));
+    ASSERT_THAT(Texts(library.AllSongs()), ElementsAre("Queen - Same", "Queen - Same"));
+
+    library.SongsByName().SetItemIndex(library.SongsByName().IndexOfSong(second));
     Remove();
-    EXPECT_EQ(library.AllSongs().Count(), 1);
-    EXPECT_EQ(library.AllSongs().Objects(0)->FileName(), songFiles[1]);
+    ASSERT_EQ(library.SongsByName().Count(), 1);
+    EXPECT_NE(library.SongsByName().Objects(0), second);
+    ASSERT_EQ(library.AllSongs().Count(), 1);
+    EXPECT_EQ(library.AllSongs().Objects(0)->FileName(), songFiles[0]);
+    EXPECT_THAT(Texts(library.SongGenres()), ElementsAre("1"));
 }
 
-TEST_F(RemoveSongTest, AFileThatHasGoneIsStillRemoved) {
+// The genre entry goes with its song, even when the file has gone or its tag changed since the
+// load: the song's entry is found by the song, not by reading the file again.
+TEST_F(RemoveSongTest, TheSongsOwnGenreEntryGoesWhateverTheFileSaysNow) {
     AddTagged("1.mp3", "Queen", "A", 5);
-    AddTagged("2.mp3", "Abba", "B", 5);
+    AddTagged("2.mp3", "Abba", "B", 7);
+    AddTagged("3.mp3", "Cher", "C", 9);
     library.PrepareSongList();
     std::remove(songFiles[0].c_str());
+    testing::WriteSong(songFiles[1], testing::Id3v1("B", "Abba", 9)); // now says 9
     Select("Queen - A");
     Remove();
-    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("Abba - B"));
-    EXPECT_EQ(library.SongGenres().Count(), 2); // no genre can be told: none is taken
+    Select("Abba - B");
+    Remove();
+    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("Cher - C"));
+    EXPECT_THAT(Texts(library.SongGenres()), ElementsAre("9"));
+    EXPECT_EQ(library.SongGenres().Objects(0)->FileName(), songFiles[2]);
 }
 
 } // namespace
