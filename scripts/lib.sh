@@ -14,9 +14,10 @@ ZEPHORN_PACKAGES=(
 
 # Debian 12 packages only the tests need (scripts/test installs them too): lame writes song files
 # with ID3v2 tags; desktop-file-utils and appstream validate the desktop entry and the metainfo;
-# dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies.
+# dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies; chromium loads the exported web page
+# headless.
 ZEPHORN_TEST_PACKAGES=(
-  lame desktop-file-utils appstream dpkg-dev
+  lame desktop-file-utils appstream dpkg-dev chromium
 )
 
 zephorn_sudo() {

@@ -8,6 +8,7 @@
 #include "base/TextCodec.h"
 #include "base/TextLines.h"
 #include "core/library/FolderSongs.h"
+#include "core/library/GenreFilter.h"
 #include "core/library/Playlist.h"
 #include "core/library/SongNames.h"
 #include "core/library/SongTags.h"
@@ -112,7 +113,7 @@ void Library::AddSong(const std::string& path) {
         std::string name = DisplayName(song);
         songsByName_.AddObject(name, &song);
         allSongs_.AddObject(std::move(name), &song);
-        songGenres_.Add(std::to_string(block.Genre()));
+        songGenres_.Add(GenreEntry(SongGenre(block)));
         if (songs_.SongCount() % kProgressStep == 0) {
             progress_.SetProgressPosition(songs_.SongCount());
         }
@@ -166,7 +167,7 @@ Library::Batch Library::ReadSongs(std::vector<std::string> paths, int countBefor
         }
         auto song = std::make_unique<Song>(std::move(path));
         NameSong(*song, tags, song->FileName());
-        batch.songs.push_back({std::move(song), tags.block.Genre()});
+        batch.songs.push_back({std::move(song), SongGenre(tags.block)});
         const int count = countBefore + static_cast<int>(batch.songs.size());
         if (count % kProgressStep == 0) {
             progress_.SetProgressPosition(count);
@@ -189,7 +190,7 @@ void Library::AddToLibrary(Batch& batch) {
             std::string name = DisplayName(song);
             songsByName_.AddObject(name, &song);
             allSongs_.AddObject(std::move(name), &song);
-            songGenres_.Add(std::to_string(read.genre));
+            songGenres_.Add(GenreEntry(read.genre));
         }
     }
     PrepareSongList();

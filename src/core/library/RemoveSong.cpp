@@ -2,6 +2,7 @@
 
 #include "base/ErrorLog.h"
 #include "base/StatusSink.h"
+#include "core/library/GenreFilter.h"
 #include "core/library/Library.h"
 #include "core/library/TagBlock.h"
 
@@ -41,7 +42,7 @@ void RemoveSelectedSong(Library& library, const ErrorLog& log, StatusSink& statu
         const TagBlock block = ReadTagBlock(song->FileName());
         if (block.IsSong()) {
             SongList& genres = library.SongGenres();
-            genres.Delete(genres.IndexOf(std::to_string(block.Genre())));
+            genres.Delete(genres.IndexOf(GenreEntry(SongGenre(block))));
         }
     } catch (const std::exception&) {
         log.LogError("Error occured while removing song from playlist.");
