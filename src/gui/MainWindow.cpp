@@ -70,6 +70,7 @@ FileDialogs FileDialogs::Standard() {
         dialog.setFileMode(QFileDialog::ExistingFiles);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
+    dialogs.saveHtmlPlaylist = AskHtmlPlaylistPath;
     return dialogs;
 }
 
@@ -84,6 +85,7 @@ MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, Medi
     ConnectHandlers();
     ConnectSearch();
     ConnectHover();
+    ConnectScreens();
     StartUp();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/StatusSink.h"
+#include "core/desktop/Desktop.h"
 #include "core/jukebox/Jukebox.h"
 #include "core/search/SearchTimer.h"
 #include "core/search/SongSearch.h"
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QCheckBox;
 class QLineEdit;
 class QFrame;
 class QLabel;
@@ -30,6 +32,9 @@ class MouseBar;
 class SongListView;
 class AddFolderDialog;
 class UpDownArrows;
+class AboutDialog;
+class GenreDialog;
+class StartScreen;
 
 // The file dialogs the main window asks; tests put their own answers in.
 struct FileDialogs {
@@ -39,9 +44,13 @@ struct FileDialogs {
     std::function<std::optional<QString>(QWidget* parent)> savePlaylist;
     // Song files to add; nothing (or none) when cancelled.
     std::function<QStringList(QWidget* parent)> addFiles;
+    // Where to write the playlist as a web page; nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent)> saveHtmlPlaylist;
 
     static FileDialogs Standard();
 };
+// The save dialog of the web page export (MainWindowScreens.cpp).
+std::optional<QString> AskHtmlPlaylistPath(QWidget* parent);
 
 // The main window. It owns the controls and the timers and wires them to the jukebox core;
 // every handler is a few lines that call the core inside Guarded, so no error crosses the
@@ -60,6 +69,9 @@ public:
     AddFolderDialog& FolderDialog() noexcept { return *addFolderDialog_; }
     SongSearch& Search() noexcept { return *search_; }
     void SetFileDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    // Where documents, web pages and programs are opened; the real desktop unless a test
+    // gives another.
+    void SetDesktop(Desktop& desktop) noexcept { desktop_ = &desktop; }
 
     static constexpr const char* kCaption = "Zephorn 3.0";
 
@@ -113,6 +125,17 @@ private:
     void onAddDirectoryClicked();
     // Writes "recent.m3u", turns the player down and ends the event loop; once.
     void ExitProgram();
+
+    // The start screen, the about box and the launchers, the web page export and the genre
+    // filter (MainWindowScreens.cpp).
+    void ConnectScreens();
+    void ConnectStartScreen();
+    void ConnectLaunchers();
+    void ConnectGenreFilter();
+    void ShowStartScreen();
+    void onOpenRecentChosen();
+    void onExportHtmlTriggered();
+    void onFilterClicked(bool ticked);
 
     // Rollover help, caption highlighting and scrolling titles (MainWindowHelp.cpp).
     void BuildHelp(QWidget* central);
@@ -204,6 +227,12 @@ private:
     QPushButton* openFileButton_ = nullptr;     // btnOpenFile
     QPushButton* addDirectoryButton_ = nullptr; // btnAddDir
     AddFolderDialog* addFolderDialog_ = nullptr;
+    StartScreen* startScreen_ = nullptr; // TSplashform
+    AboutDialog* aboutDialog_ = nullptr; // TAboutForm
+    GenreDialog* genreDialog_ = nullptr; // TGenreForm
+    QCheckBox* filterCheck_ = nullptr;   // chkFilter, in the tool bar
+    std::unique_ptr<Desktop> ownDesktop_;
+    Desktop* desktop_ = nullptr;
 
     // Menu items (objectName: "m" and the action, e.g. mNewPlaylist).
     QAction* newPlaylistAction_ = nullptr;
