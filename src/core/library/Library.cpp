@@ -363,7 +363,7 @@ void Library::SavePlaylist(const std::string& path) {
 }
 
 void Library::SaveRecentPlaylist(const std::string& path) const {
-    WriteFileAtomically(path, FormatPlaylist(songsByName_));
+    WriteFileAtomically(path, FormatRecentPlaylist(songsByName_));
 }
 
 void Library::NewPlaylist() {

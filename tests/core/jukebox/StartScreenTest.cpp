@@ -4,6 +4,7 @@
 #include "base/ProgressSink.h"
 #include "core/jukebox/Jukebox.h"
 #include "core/library/Library.h"
+#include "core/library/Playlist.h"
 #include "core/playback/FakeMedia.h"
 #include "support/PlaybackFixture.h"
 #include "support/TestFiles.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace zephorn {
 namespace {
@@ -138,6 +140,26 @@ TEST_F(StartScreenChoiceTest, OpenRecentLoadsTheRecentPlaylist) {
     EXPECT_TRUE(RecentPlaylistAvailable(jukebox));
     OpenRecentPlaylist(jukebox);
     EXPECT_THAT(Songs(), ElementsAre("Artist - Song"));
+}
+
+// Songs of a playlist with relative lines, loaded from the command line: the next run finds them
+// in "recent.m3u", wherever it starts.
+TEST_F(StartScreenChoiceTest, OpenRecentFindsTheSongsOfARelativePlaylist) {
+    std::filesystem::create_directories(dir / "music/sub");
+    WriteSong(dir / "music/sub/Artist - Near.mp3");
+    WriteSong(dir / "music/Artist - Here.mp3");
+    WriteBytes(dir / "music/party.m3u", "Artist - Here.mp3\r\nsub/Artist - Near.mp3\r\n");
+    jukebox.Songs().LoadCommandLinePlaylist(EnterPlaylistFolder(dir / "music/party.m3u"));
+    ASSERT_EQ(Songs().size(), 2u);
+    jukebox.SaveRecentPlaylist();
+    EXPECT_EQ(ReadBytes(jukebox.Files().recentPlaylist),
+              dir / "music/Artist - Here.mp3\r\n" + dir / "music/sub/Artist - Near.mp3\r\n");
+
+    ASSERT_EQ(::chdir("/"), 0);
+    Jukebox next{ProgramFiles::In(dir.Path() + "/"), "", JukeboxPorts{media, progress, status}};
+    next.ReadSettings();
+    OpenRecentPlaylist(next);
+    EXPECT_EQ(next.Songs().SongsByName().Count(), 2);
 }
 
 // Gone, unreadable or without a song: the host reads the one message, the log the reason, and
