@@ -36,28 +36,31 @@ GenreDialog::GenreDialog(Library& library, ProgressSink& progress, const ErrorLo
         new QLabel(QStringLiteral("Only display these types of songs in the playlist..."), this);
     descriptionLabel_->setObjectName(QStringLiteral("lblDescription"));
 
+    // One grid for both blocks, so that their columns line up; an empty row between them.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(2);
+    for (int k = 0; k < kGenreBoxes; ++k) {
+        const std::optional<std::string_view> name = GenreName(k);
+        QString caption = QStringLiteral("CheckBox%1").arg(k);
+        if (name) {
+            caption = QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size()));
+            caption.replace(QLatin1Char('&'), QStringLiteral("&&")); // "R&B" is no shortcut
+        }
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(k));
+        box->setVisible(name.has_value());
+        const int block = k / kBlockSize;
+        const int inBlock = k % kBlockSize;
+        grid->addWidget(box, block * (kRows + 1) + inBlock % kRows, inBlock / kRows);
+        connect(box, &QCheckBox::clicked, this, &GenreDialog::onBoxClicked);
+        boxes_[static_cast<std::size_t>(k)] = box;
+    }
+    grid->setRowMinimumHeight(kRows, 12);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(descriptionLabel_);
-    for (int block = 0; block < 2; ++block) {
-        auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(10);
-        grid->setVerticalSpacing(2);
-        for (int k = block * kBlockSize; k < (block + 1) * kBlockSize; ++k) {
-            const std::optional<std::string_view> name = GenreName(k);
-            auto* box = new QCheckBox(
-                name ? QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size()))
-                     : QStringLiteral("CheckBox%1").arg(k),
-                this);
-            box->setObjectName(QStringLiteral("CheckBox%1").arg(k));
-            box->setVisible(name.has_value());
-            const int inBlock = k - block * kBlockSize;
-            grid->addWidget(box, inBlock % kRows, inBlock / kRows);
-            connect(box, &QCheckBox::clicked, this, &GenreDialog::onBoxClicked);
-            boxes_[static_cast<std::size_t>(k)] = box;
-        }
-        layout->addLayout(grid);
-        layout->addSpacing(8);
-    }
+    layout->addLayout(grid);
 
     filterLabel_ = new QLabel(this);
     filterLabel_->setObjectName(QStringLiteral("lblFilter"));

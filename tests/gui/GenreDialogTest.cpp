@@ -112,8 +112,10 @@ private Q_SLOTS:
         Start();
         QTest::mouseClick(Filter(), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(Dialog(), kTimeoutMs));
+        // "&" doubled: a name is shown as it is, not as a keyboard shortcut.
         const std::pair<int, const char*> names[] = {
-            {0, "Blues"}, {17, "Rock"}, {34, "Acid"}, {48, "Ethnic"}, {114, "Folklore"}};
+            {0, "Blues"},   {14, "R&&B"},         {17, "Rock"},     {34, "Acid"},
+            {48, "Ethnic"}, {78, "Rock && Roll"}, {114, "Folklore"}};
         for (const auto& [k, name] : names) {
             QCOMPARE(Box(k)->text(), QString::fromUtf8(name));
             QVERIFY(Box(k)->isVisible());
@@ -142,7 +144,9 @@ private Q_SLOTS:
             }
         }
         QVERIFY(at(60).top() > at(9).bottom()); // the lower block under the upper
-        QCOMPARE(at(60).left(), at(0).left());
+        for (int column = 0; column < 6; ++column) {
+            QCOMPARE(at(60 + column * 10).left(), at(column * 10).left());
+        }
         for (int k = 0; k < 115; ++k) {
             QVERIFY2(Box(k)->width() >= Box(k)->sizeHint().width(), qPrintable(Box(k)->text()));
         }
