@@ -125,7 +125,7 @@ void Library::AddSong(const std::string& path) {
 }
 
 void Library::RefreshSongFromTag(Song& song, const std::string& path) {
-    const int i = songsByName_.IndexOf(DisplayName(song));
+    const int i = songsByName_.IndexOfSong(&song);
     const SongTags tags = ReadSongTags(path);
     if (!tags.block.IsSong()) {
         return;

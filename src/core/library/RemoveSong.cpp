@@ -37,7 +37,9 @@ void RemoveSelectedSong(Library& library, const ErrorLog& log, StatusSink& statu
     }
     status.ShowStatusMessage(text + " has been deleted from the Playlist...");
     try {
-        library.AllSongs().Delete(library.AllSongs().IndexOf(text));
+        // By the song: another song may have the same text (then shown once), and the filter
+        // may show that other one.
+        library.AllSongs().Delete(library.AllSongs().IndexOfSong(song));
         // A file that has gone tells no genre: then no genre entry is taken out.
         const TagBlock block = ReadTagBlock(song->FileName());
         if (block.IsSong()) {

@@ -65,6 +65,12 @@ int SongList::IndexOf(std::string_view text) const {
     return pos == entries_.end() ? -1 : static_cast<int>(pos - entries_.begin());
 }
 
+int SongList::IndexOfSong(const Song* song) const {
+    const auto pos = std::find_if(entries_.begin(), entries_.end(),
+                                  [song](const Entry& e) { return e.song == song; });
+    return song == nullptr || pos == entries_.end() ? -1 : static_cast<int>(pos - entries_.begin());
+}
+
 void SongList::CheckIndex(int i) const {
     if (i < 0 || i >= Count()) {
         throw ListIndexError(i);

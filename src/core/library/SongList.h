@@ -33,6 +33,10 @@ public:
     int AddObject(std::string text, Song* song);
     // The first entry whose text equals `text` ignoring letter case, or -1.
     int IndexOf(std::string_view text) const;
+    // The entry that refers to `song`, or -1. Two songs may share a text (the same artist and
+    // title in two files), and a text changes when a tag is written; the song is what the host
+    // chose, so a change to one song finds its entry by the song.
+    int IndexOfSong(const Song* song) const;
     int Count() const noexcept { return static_cast<int>(entries_.size()); }
     // Throw ListIndexError outside 0..Count()-1.
     const std::string& Strings(int i) const;

@@ -227,5 +227,27 @@ TEST_F(GenreFilterTest, RemovingAnUntaggedSongKeepsTheOtherGenres) {
     EXPECT_TRUE(GenresOfSongs(library.SongGenres())[17]);
 }
 
+// Two files with the same artist and title: the filter shows the second, the host removes it,
+// and taking the filter away brings back the first, not the removed one.
+TEST_F(GenreFilterTest, RemovingASongTheFilterShowsTakesOutThatSong) {
+    for (const auto& [name, genre] : {std::pair{"one", 1}, std::pair{"two", 2}}) {
+        const std::string path = dir / (std::string(name) + ".mp3");
+        WriteSong(path, Id3v1("Same", "Queen", genre));
+        paths.push_back(path);
+    }
+    Load();
+    Filter("2,");
+    ASSERT_EQ(library.SongsByName().Count(), 1);
+    ASSERT_EQ(library.SongsByName().Objects(0)->FileName(), paths[1]);
+    library.SongsByName().SetItemIndex(0);
+    testing::RecordingStatus status;
+    RemoveSelectedSong(library, log, status);
+    ASSERT_EQ(library.AllSongs().Count(), 1);
+    EXPECT_EQ(library.AllSongs().Objects(0)->FileName(), paths[0]);
+    RemoveGenreFilter(library, progress);
+    ASSERT_EQ(library.SongsByName().Count(), 1);
+    EXPECT_EQ(library.SongsByName().Objects(0)->FileName(), paths[0]);
+}
+
 } // namespace
 } // namespace zephorn
