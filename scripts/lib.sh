@@ -10,6 +10,8 @@ ZEPHORN_PACKAGES=(
   libmpv-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ccache
+  # the fuzz harnesses: clang and its libFuzzer runtime
+  clang-14 libclang-rt-14-dev
 )
 
 # Debian 12 packages only the tests need (scripts/test installs them too): lame writes song files

@@ -6,8 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,31 +87,76 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-// A new, empty file beside `path` that no one else uses; its descriptor and its path. The
-// permissions are those a new file gets (0666 less the umask).
+// A write to "folder/name" goes through "folder/.name.zephorn-XXXXXX" (six random letters; the
+// name cut so that this fits in a folder entry). The writer holds the file locked until it has
+// been renamed, so a file of that form that no one holds locked was left by a writer that was
+// killed or lost its power half way, and the next write to the same name removes it.
+constexpr std::string_view kTemporaryMark = ".zephorn-";
+constexpr std::size_t kRandomLetters = 6;
+
+std::string TemporaryStem(const std::string& folder, const std::string& name) {
+    constexpr std::size_t kLongestName = NAME_MAX - 1 - kTemporaryMark.size() - kRandomLetters;
+    return folder + "." + name.substr(0, kLongestName) + std::string(kTemporaryMark);
+}
+
+// Removes the temporary files of writes to `name` in `folder` that no live writer holds.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& name) {
+    const std::string stem = TemporaryStem(std::string(), name);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName(entry->d_name);
+        if (entryName.size() != stem.size() + kRandomLetters || !entryName.starts_with(stem)) {
+            continue;
+        }
+        const std::string leftover = folder + std::string(entryName);
+        const FileDescriptor fd(
+            ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat held {};
+        struct stat named {};
+        if (fd.get() >= 0 && ::fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::lstat(leftover.c_str(), &named) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+            ::unlink(leftover.c_str());
+        }
+    }
+    ::closedir(dir);
+}
+
+// A new, empty file beside `path` that no one else uses, locked by this writer; its descriptor
+// and its path. The permissions are those a new file gets (0666 less the umask).
 std::pair<int, std::string> CreateTemporaryBeside(const std::string& path) {
     const auto [folder, name] = SplitPath(path);
-    // Room for the suffix within the longest name a folder entry may have.
-    constexpr std::size_t kLongestStem = NAME_MAX - 8;
-    const std::string stem = folder + name.substr(0, kLongestStem) + ".";
+    RemoveLeftoverTemporaries(folder, name);
+    const std::string stem = TemporaryStem(folder, name);
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = stem;
-        for (int i = 0; i < 6; ++i) {
+        for (std::size_t i = 0; i < kRandomLetters; ++i) {
             candidate.push_back(kLetters[letter(random)]);
         }
         const int fd =
             ::open(candidate.c_str(),
                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            return {fd, candidate};
+        if (fd < 0 && errno == EEXIST) {
+            continue;
         }
-        if (errno != EEXIST) {
+        if (fd < 0) {
             break;
         }
+        // Another writer's clean-up may have taken it between the creation and the lock: it is
+        // gone from the folder then, and a new name is tried.
+        struct stat info {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return {fd, candidate};
     }
     return {-1, std::string()};
 }
@@ -147,11 +194,15 @@ std::string ReadWholeFile(const std::string& path) {
 // system's reason, and the old file is never touched.
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = FinalPath(path);
-    const auto [created, temporary] = CreateTemporaryBeside(target);
+    const std::pair<int, std::string> made = CreateTemporaryBeside(target);
+    const int created = made.first;
+    const std::string& temporary = made.second; // a name the lambda below can capture
     if (created < 0) {
         throw IoError("Cannot create file " + path + ": " + Reason(errno));
     }
     FileDescriptor fd(created);
+    // Holds the lock from the close until the rename, so that no clean-up takes the file.
+    const FileDescriptor lock(::dup(created));
     const auto fail = [&](const int error) {
         ::unlink(temporary.c_str());
         throw IoError("Cannot write file " + path + ": " + Reason(error));

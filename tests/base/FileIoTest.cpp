@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "support/TestFiles.h"
+#include "support/FileLimits.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -23,6 +24,7 @@ namespace zephorn {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::FileSizeLimit;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -102,31 +104,6 @@ TEST(FileIoTest, AFolderThatIsNotThereIsNamed) {
     EXPECT_EQ(IoErrorOf([&] { AppendToFile(file, "x"); }),
               "Cannot open file " + file + ": No such file or directory");
 }
-
-// Lowers this process's file size limit, with SIGXFSZ ignored so that a write past it fails with
-// EFBIG instead of ending the process; both are restored afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
 
 // A write that fails part way leaves the file as it was. Sizes below and above the 16 KiB a
 // buffered writer keeps before it writes anything.

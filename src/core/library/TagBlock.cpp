@@ -202,28 +202,43 @@ TagBlock ReadTagBlock(const std::string& path, const UntaggedSongFile& untagged)
         block.SetStatus(TagBlock::kMissing);
         return block;
     }
-    if (info.st_size <= static_cast<off_t>(TagBlock::kSize)) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    std::array<char, TagBlock::kSize> end{};
+    if (size > TagBlock::kSize) {
+        const auto at = static_cast<off_t>(size - TagBlock::kSize);
+        ssize_t n = -1;
+        do {
+            n = ::pread(file.fd(), end.data(), end.size(), at);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            throw FileError("Cannot read file ", path, errno);
+        }
+        if (n != static_cast<ssize_t>(end.size())) {
+            // Another program (a sync tool, a tag editor) shortened it since fstat.
+            throw IoError("Cannot read file " + path + ": it became shorter while it was read");
+        }
+    }
+    block = TagBlockFromBytes(path, size, {end.data(), end.size()});
+    if (block.Status() == TagBlock::kUntagged && untagged) {
+        untagged(file.fd(), size);
+    }
+    return block;
+}
+
+TagBlock TagBlockFromBytes(std::string_view path, std::uint64_t fileSize,
+                           std::string_view fileEnd) noexcept {
+    TagBlock block;
+    if (!HasMp3Extension(path)) {
+        block.SetStatus(TagBlock::kOtherType);
+        return block;
+    }
+    if (fileSize <= TagBlock::kSize || fileEnd.size() < TagBlock::kSize) {
         block.SetStatus(TagBlock::kTooSmall);
         return block;
     }
-    auto& bytes = block.Bytes();
-    const off_t at = info.st_size - static_cast<off_t>(TagBlock::kSize);
-    ssize_t n = -1;
-    do {
-        n = ::pread(file.fd(), bytes.data(), bytes.size(), at);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        throw FileError("Cannot read file ", path, errno);
-    }
-    if (n != static_cast<ssize_t>(bytes.size())) {
-        // Another program (a sync tool, a tag editor) shortened it since fstat.
-        throw IoError("Cannot read file " + path + ": it became shorter while it was read");
-    }
+    std::copy_n(fileEnd.end() - TagBlock::kSize, TagBlock::kSize, block.Bytes().begin());
     if (block.Status() != TagBlock::kTagged) {
         block.SetStatus(TagBlock::kUntagged);
-        if (untagged) {
-            untagged(file.fd(), static_cast<std::uint64_t>(info.st_size));
-        }
     }
     return block;
 }

@@ -59,6 +59,13 @@ TagBlock ReadTagBlock(const std::string& path);
 using UntaggedSongFile = std::function<void(int fd, std::uint64_t size)>;
 TagBlock ReadTagBlock(const std::string& path, const UntaggedSongFile& untagged);
 
+// The classification ReadTagBlock makes once it knows the file: `path` decides "OTH", a
+// `fileSize` of 128 bytes or less is "SMA", otherwise the last 128 bytes of `fileEnd` (the end
+// of the file, at least its last 128 bytes) are the block, "   " in place of a marker that is not
+// "TAG". `fileEnd` shorter than that, while `fileSize` says more, reads as "SMA".
+TagBlock TagBlockFromBytes(std::string_view path, std::uint64_t fileSize,
+                           std::string_view fileEnd) noexcept;
+
 bool HasMp3Extension(std::string_view path) noexcept;
 
 // The genre names by number, 0 to 114; numbers above 114 have no name.

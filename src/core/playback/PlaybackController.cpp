@@ -21,6 +21,14 @@ namespace {
 constexpr std::string_view kPaused = "Song Paused: Press Play to resume...";
 constexpr std::string_view kNotAvailable = "na";
 
+// A log line that cannot be written (a full disk) is lost; the music goes on all the same.
+void LogQuietly(const ErrorLog& log, const std::string& message) {
+    try {
+        log.LogError(message);
+    } catch (const IoError&) {
+    }
+}
+
 void Call(const std::function<void()>& hook) {
     if (hook) {
         hook();
@@ -40,7 +48,7 @@ PlaybackController::PlaybackController(Library& library, MediaControl& media, co
 
 bool PlaybackController::TryPlay(const Song& song) {
     const std::string& file = song.FileName();
-    log_.LogError("Play " + file);
+    LogQuietly(log_, "Play " + file);
     try {
         media_.SetFileName("");
         media_.SetFileName(file);
@@ -48,12 +56,12 @@ bool PlaybackController::TryPlay(const Song& song) {
         return true;
     } catch (const AudioOutputError& e) {
         // No sound at all: trying the other songs would not help.
-        log_.LogError(std::string("Failed to play Song - ") + file + " - " + e.what());
+        LogQuietly(log_, std::string("Failed to play Song - ") + file + " - " + e.what());
         status_.ShowStatusMessage(e.what());
         throw;
     } catch (const std::exception&) {
-        log_.LogError("Failed to play Song - " + file +
-                      " - Possiblly corrupt or missing file - during TSong.Play");
+        LogQuietly(log_, "Failed to play Song - " + file +
+                             " - Possiblly corrupt or missing file - during TSong.Play");
         view_.progressVisible = false;
         return false;
     }
@@ -100,7 +108,7 @@ void PlaybackController::StopAfterFailures() {
             ? std::string("Playback stopped: 1 song could not be played")
             : "Playback stopped: " + std::to_string(failed) + " songs in a row could not be played";
     GoIdle();
-    log_.LogError(why);
+    LogQuietly(log_, why);
     status_.ShowStatusMessage(why + "...");
     ShowWhyNothingPlays(why + "...");
 }
@@ -155,7 +163,7 @@ bool PlaybackController::AdvanceQueue() {
         try {
             return PickRandomSong() == Pick::AllFailed;
         } catch (const std::exception&) {
-            log_.LogError("Program encountered error in FinishSong Procedure");
+            LogQuietly(log_, "Program encountered error in FinishSong Procedure");
         }
     }
     return false;
@@ -166,7 +174,7 @@ bool PlaybackController::AdvanceQueue() {
 PlaybackController::Pick PlaybackController::PickRandomSong() {
     SongList& songs = library_.SongsByName();
     if (songs.Count() == 0) {
-        log_.LogError("Program encountered error in FinishSong Procedure");
+        LogQuietly(log_, "Program encountered error in FinishSong Procedure");
         return Pick::NoSongs;
     }
     random_.Reseed();
@@ -232,8 +240,8 @@ void PlaybackController::MediaFailed(const std::string& reason) {
     if (!active_) {
         return;
     }
-    log_.LogError("Failed to play Song - " + media_.FileName() +
-                  " - stopped while playing: " + reason);
+    LogQuietly(log_, "Failed to play Song - " + media_.FileName() +
+                         " - stopped while playing: " + reason);
     view_.progressVisible = false;
     Call(hooks_.endOfStreamWindows);
     const SongList& queue = library_.QueueList();
