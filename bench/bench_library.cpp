@@ -13,6 +13,10 @@
 //   v2load/N    load/N on the set where half the files carry ID3v2 only.
 //   v2floor/N   two reads per file of that set: open, fstat, pread of the last 128 bytes, pread
 //               of the first bytes (as many as the library reads for an ID3v2 tag), close.
+//   genre/N     the genre filter's Refresh (ApplyGenreFilter) on the loaded set with every named
+//               genre ticked: every file's tag read again, the song list rebuilt and prepared.
+//   export/N    the web page export (ExportHtmlPlaylist) of the loaded set: the page made and
+//               written (atomically, flushed to the disk); format/N the page made only.
 // and, outside Google Benchmark, the heap a load of 100,000 songs keeps per song.
 // At the end it prints the medians, the ratios and each goal with PASS or MISS. It is a
 // measurement, not a test: it exits 0 whether the goals are met or not (1 only when the setup
@@ -26,7 +30,11 @@
 #include "base/AsciiCase.h"
 #include "base/ProgressSink.h"
 #include "base/StatusSink.h"
+#include "core/desktop/Desktop.h"
+#include "core/desktop/HtmlExport.h"
 #include "core/jukebox/Jukebox.h"
+#include "core/library/GenreFilter.h"
+#include "core/library/HtmlPlaylist.h"
 #include "core/library/Id3v2Tag.h"
 #include "core/library/Library.h"
 #include "core/library/SongNames.h"
@@ -74,6 +82,8 @@ constexpr double kDirLoadToFloorGoal = 1.5; // dirload(10k) / dirfloor(10k)
 constexpr double kLargeToSmallGoal = 12.0;  // load(100k) / load(10k)
 constexpr double kBytesPerSongGoal = 1024.0;
 constexpr double kV2LoadToFloorGoal = 2.0; // v2load(10k) / v2floor(10k)
+constexpr double kGenreToFloorGoal = 1.5;  // genre(10k) / floor(10k)
+constexpr double kExportGoalMs = 50.0;     // export(10k)
 
 // Written into a set's folder once all its files are there; change it when the generator changes
 // so that reused folders are written anew.
@@ -446,6 +456,68 @@ void BenchFloor(benchmark::State& state, const SongSet& set, bool withHead = fal
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.size));
 }
 
+// A desktop that opens nothing: the export is timed up to the page on disk.
+class NoDesktop final : public zephorn::Desktop {
+public:
+    void OpenDocument(const std::string&, std::string_view) override {}
+    void OpenAddress(const std::string&) override {}
+    std::string FindProgram(const std::string&) override { return {}; }
+    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+};
+
+// Refresh of the genre filter with every named genre ticked, on a jukebox that has loaded `set`.
+void BenchGenreFilter(benchmark::State& state, const SongSet& set,
+                      const std::string& programFolder) {
+    zephorn::NoProgress progress;
+    auto box = MakeJukebox(programFolder, progress);
+    box->Songs().LoadCommandLinePlaylist(set.playlist);
+    zephorn::GenreTicks all{};
+    all.fill(true);
+    const std::string filter = zephorn::GenreFilterText(all);
+    int shown = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        zephorn::ApplyGenreFilter(box->Songs(), filter, progress, box->Log());
+        const auto stop = Clock::now();
+        state.SetIterationTime(Seconds(stop - start));
+        shown = box->Songs().SongsByName().Count();
+    }
+    // One song in fifty has genre 255, which no box names.
+    if (shown == 0 || static_cast<std::size_t>(shown) >= set.size) {
+        state.SkipWithError("the filter did not keep the songs of the named genres");
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.size));
+}
+
+// The web page of a jukebox that has loaded `set`: made and written (`write`), or made only.
+void BenchExport(benchmark::State& state, const SongSet& set, const std::string& programFolder,
+                 bool write) {
+    zephorn::NoProgress progress;
+    auto box = MakeJukebox(programFolder, progress);
+    box->Songs().LoadCommandLinePlaylist(set.playlist);
+    NoDesktop desktop;
+    const std::string page = programFolder + "/playlist.html";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (write) {
+            zephorn::ExportHtmlPlaylist(box->Songs(), page, desktop, box->Log());
+        } else {
+            const std::string text = zephorn::FormatHtmlPlaylist(
+                box->Songs().Artists(), box->Songs().SongsByName(), "01/01/2027 00:00:00");
+            bytes = text.size();
+            benchmark::DoNotOptimize(text.data());
+        }
+        const auto stop = Clock::now();
+        state.SetIterationTime(Seconds(stop - start));
+    }
+    if (write) {
+        bytes = static_cast<std::size_t>(fs::file_size(page));
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.size));
+}
+
 // Heap in use, as glibc counts it: blocks from the arenas plus blocks served by mmap (large
 // vectors go there; uordblks alone does not see them).
 struct HeapUse {
@@ -629,6 +701,22 @@ int Run(int argc, char** argv) {
                   [&mixed](benchmark::State& state) { BenchFloor(state, mixed, true); }),
               5);
 
+    configure(benchmark::RegisterBenchmark(Name("genre", small.size).c_str(),
+                                           [&small, &programFolder](benchmark::State& state) {
+                                               BenchGenreFilter(state, small, programFolder);
+                                           }),
+              5);
+    configure(benchmark::RegisterBenchmark(Name("export", small.size).c_str(),
+                                           [&small, &programFolder](benchmark::State& state) {
+                                               BenchExport(state, small, programFolder, true);
+                                           }),
+              5);
+    configure(benchmark::RegisterBenchmark(Name("format", small.size).c_str(),
+                                           [&small, &programFolder](benchmark::State& state) {
+                                               BenchExport(state, small, programFolder, false);
+                                           }),
+              5);
+
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -641,6 +729,9 @@ int Run(int argc, char** argv) {
     const auto dirFloor = reporter.Get(Name("dirfloor", kSmallSet));
     const auto v2Load = reporter.Get(Name("v2load", kSmallSet));
     const auto v2Floor = reporter.Get(Name("v2floor", kSmallSet));
+    const auto genre = reporter.Get(Name("genre", kSmallSet));
+    const auto exported = reporter.Get(Name("export", kSmallSet));
+    const auto formatted = reporter.Get(Name("format", kSmallSet));
 
     std::printf("\nLibrary load, medians of %d repetitions (wall time, warm page cache)\n",
                 kRepetitions);
@@ -652,6 +743,9 @@ int Run(int argc, char** argv) {
     PrintTime("dirfloor 10,000 files", dirFloor);
     PrintTime("v2load 10,000 songs", v2Load);
     PrintTime("v2floor 10,000 files", v2Floor);
+    PrintTime("genre  10,000 songs", genre);
+    PrintTime("export 10,000 songs", exported);
+    PrintTime("format 10,000 songs", formatted);
     if (floorLarge.medianMs > 0 && loadLarge.medianMs > 0) {
         std::printf("  %-24s %10.2f   (for information)\n", "load/floor at 100,000",
                     loadLarge.medianMs / floorLarge.medianMs);
@@ -679,6 +773,10 @@ int Run(int argc, char** argv) {
     const bool v2Known = v2Load.medianMs > 0 && v2Floor.medianMs > 0;
     PrintGoal("v2load/v2floor 10,000", v2Known ? v2Load.medianMs / v2Floor.medianMs : 0, v2Known,
               kV2LoadToFloorGoal, "x");
+    const bool genreKnown = genre.medianMs > 0 && floorSmall.medianMs > 0;
+    PrintGoal("genre/floor 10,000", genreKnown ? genre.medianMs / floorSmall.medianMs : 0,
+              genreKnown, kGenreToFloorGoal, "x");
+    PrintGoal("export 10,000", exported.medianMs, exported.medianMs > 0, kExportGoalMs, "ms");
     return 0;
 }
 

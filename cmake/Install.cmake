@@ -14,8 +14,6 @@ include(GNUInstallDirs)
 
 set(ZEPHORN_APP_ID "org.example.zephorn" CACHE STRING
     "Reverse-DNS application id: names the desktop entry and the AppStream metainfo")
-set(ZEPHORN_HOMEPAGE "" CACHE STRING
-    "Homepage named in the AppStream metainfo and the .deb; left out when empty")
 set(ZEPHORN_PACKAGE_CONTACT "Zephorn developers <zephorn@example.org>" CACHE STRING
     "Maintainer field of the .deb")
 

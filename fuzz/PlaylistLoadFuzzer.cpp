@@ -5,16 +5,16 @@
 // consistent, and the song list saved as a playlist must load as the same list again.
 
 #include "FuzzCheck.h"
-#include "core/library/Library.h"
-#include "base/TextLines.h"
-#include "core/library/Playlist.h"
+#include "base/ErrorLog.h"
+#include "base/Errors.h"
 #include "base/ProgressSink.h"
+#include "base/TextLines.h"
+#include "core/library/Library.h"
+#include "core/library/Playlist.h"
 #include "core/library/SongNames.h"
 #include "core/library/TagBlock.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
-#include "base/ErrorLog.h"
-#include "base/Errors.h"
 
 #include <cerrno>
 #include <csignal>
@@ -163,8 +163,14 @@ void CheckLists(Library& library, std::size_t lineCount) {
     for (int i = 0; i < artists.Count(); ++i) {
         FUZZ_CHECK(artists.IndexOf(artists.Strings(i)) == i);
     }
+    // A song's genre entry is its tag's genre number, or empty for a song without a tag.
     for (int i = 0; i < library.SongGenres().Count(); ++i) {
-        const int genre = std::stoi(library.SongGenres().Strings(i));
+        const std::string& entry = library.SongGenres().Strings(i);
+        if (entry.empty()) {
+            continue;
+        }
+        FUZZ_CHECK(entry.size() <= 3 && entry.find_first_not_of("0123456789") == std::string::npos);
+        const int genre = std::stoi(entry);
         FUZZ_CHECK(genre >= 0 && genre <= 255);
     }
 }

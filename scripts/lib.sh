@@ -19,10 +19,10 @@ ZEPHORN_PACKAGES=(
 # with ID3v2 tags; desktop-file-utils and appstream validate the desktop entry and the metainfo;
 # dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies; libglib2.0-dev reads the playlist
 # association back as the desktop does; dbus runs a private session bus on which playerctl drives
-# the program as the desktop's media controls do.
+# the program as the desktop's media controls do; chromium loads the exported web page headless.
 ZEPHORN_TEST_PACKAGES=(
   lame desktop-file-utils appstream dpkg-dev libglib2.0-dev
-  dbus playerctl
+  dbus playerctl chromium
 )
 
 zephorn_sudo() {

@@ -71,6 +71,7 @@ FileDialogs FileDialogs::Standard() {
         dialog.setFileMode(QFileDialog::ExistingFiles);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
+    dialogs.saveHtmlPlaylist = AskHtmlPlaylistPath;
     return dialogs;
 }
 
@@ -88,6 +89,7 @@ MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, Medi
     ConnectOptions();
     ConnectDesktop();
     ConnectTagEditor();
+    ConnectScreens();
     StartUp();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/StatusSink.h"
+#include "core/desktop/Desktop.h"
 #include "core/jukebox/Jukebox.h"
 #include "core/search/SearchTimer.h"
 #include "core/search/SongSearch.h"
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QCheckBox;
 class QLineEdit;
 class QFrame;
 class QLabel;
@@ -35,6 +37,9 @@ class PasswordWindow;
 class TagEditorDialog;
 class UpDownArrows;
 struct PasswordRequest;
+class AboutDialog;
+class GenreDialog;
+class StartScreen;
 
 // The file dialogs the main window asks; tests put their own answers in.
 struct FileDialogs {
@@ -44,9 +49,13 @@ struct FileDialogs {
     std::function<std::optional<QString>(QWidget* parent)> savePlaylist;
     // Song files to add; nothing (or none) when cancelled.
     std::function<QStringList(QWidget* parent)> addFiles;
+    // Where to write the playlist as a web page; nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent)> saveHtmlPlaylist;
 
     static FileDialogs Standard();
 };
+// The save dialog of the web page export (MainWindowScreens.cpp).
+std::optional<QString> AskHtmlPlaylistPath(QWidget* parent);
 
 // The main window. It owns the controls and the timers and wires them to the jukebox core;
 // every handler is a few lines that call the core inside Guarded, so no error crosses the
@@ -71,6 +80,9 @@ public:
     // after it matched (MainWindowOptions.cpp).
     void AskForPassword(PasswordRequest request);
     void SetFileDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    // Where documents, web pages and programs are opened; the real desktop unless a test
+    // gives another.
+    void SetDesktop(Desktop& desktop) noexcept { desktop_ = &desktop; }
 
     static constexpr const char* kCaption = "Zephorn 3.0";
 
@@ -143,6 +155,16 @@ private:
     void onFilesDropped(const std::vector<std::string>& paths);
     // The tag editor window and its menu item (MainWindowTagEditor.cpp).
     void ConnectTagEditor();
+    // The start screen, the about box and the launchers, the web page export and the genre
+    // filter (MainWindowScreens.cpp).
+    void ConnectScreens();
+    void ConnectStartScreen();
+    void ConnectLaunchers();
+    void ConnectGenreFilter();
+    void ShowStartScreen();
+    void onOpenRecentChosen();
+    void onExportHtmlTriggered();
+    void onFilterClicked(bool ticked);
 
     // Rollover help, caption highlighting and scrolling titles (MainWindowHelp.cpp).
     void BuildHelp(QWidget* central);
@@ -238,6 +260,12 @@ private:
     PasswordWindow* passwordWindow_ = nullptr; // TPassForm
     std::unique_ptr<MediaPlayerService> mediaPlayer_;
     TagEditorDialog* tagEditor_ = nullptr; // TTagForm
+    StartScreen* startScreen_ = nullptr; // TSplashform
+    AboutDialog* aboutDialog_ = nullptr; // TAboutForm
+    GenreDialog* genreDialog_ = nullptr; // TGenreForm
+    QCheckBox* filterCheck_ = nullptr;   // chkFilter, in the tool bar
+    std::unique_ptr<Desktop> ownDesktop_;
+    Desktop* desktop_ = nullptr;
 
     // Menu items (objectName: "m" and the action, e.g. mNewPlaylist).
     QAction* newPlaylistAction_ = nullptr;

@@ -24,8 +24,9 @@ struct ProgramFiles {
     std::string settingsFile;
     std::string errorLog;
     std::string recentPlaylist;
+    std::string homePageShortcut; // "temp.url"
 
-    // The three files in `directory` (which ends with a separator).
+    // The files in `directory` (which ends with a separator).
     static ProgramFiles In(const std::string& directory);
 };
 

@@ -8,6 +8,7 @@
 #include "base/TextCodec.h"
 #include "base/TextLines.h"
 #include "core/library/FolderSongs.h"
+#include "core/library/GenreFilter.h"
 #include "core/library/Playlist.h"
 #include "core/library/SongNames.h"
 #include "core/library/SongTags.h"
@@ -114,7 +115,7 @@ void Library::AddSong(const std::string& path) {
         std::string name = DisplayName(song);
         songsByName_.AddObject(name, &song);
         allSongs_.AddObject(std::move(name), &song);
-        songGenres_.AddObject(std::to_string(block.Genre()), &song);
+        songGenres_.AddObject(GenreEntry(SongGenre(block)), &song);
         if (songs_.SongCount() % kProgressStep == 0) {
             progress_.SetProgressPosition(songs_.SongCount());
         }
@@ -140,7 +141,7 @@ void Library::RefreshSongFromTag(Song& song, const std::string& path) {
         allSongs_.Put(i, std::move(name));
     }
     if (const int i = songGenres_.IndexOfSong(&song); i != -1) {
-        songGenres_.Put(i, std::to_string(tags.block.Genre()));
+        songGenres_.Put(i, GenreEntry(SongGenre(tags.block)));
     }
 }
 
@@ -176,7 +177,7 @@ Library::Batch Library::ReadSongs(std::vector<std::string> paths, int countBefor
         }
         auto song = std::make_unique<Song>(std::move(path));
         NameSong(*song, tags, song->FileName());
-        batch.songs.push_back({std::move(song), tags.block.Genre()});
+        batch.songs.push_back({std::move(song), SongGenre(tags.block)});
         const int count = countBefore + static_cast<int>(batch.songs.size());
         if (count % kProgressStep == 0) {
             progress_.SetProgressPosition(count);
@@ -199,7 +200,7 @@ void Library::AddToLibrary(Batch& batch) {
             std::string name = DisplayName(song);
             songsByName_.AddObject(name, &song);
             allSongs_.AddObject(std::move(name), &song);
-            songGenres_.AddObject(std::to_string(read.genre), &song);
+            songGenres_.AddObject(GenreEntry(read.genre), &song);
         }
     }
     PrepareSongList();
@@ -374,7 +375,7 @@ void Library::SavePlaylist(const std::string& path) {
 }
 
 void Library::SaveRecentPlaylist(const std::string& path) const {
-    WriteFileAtomically(path, FormatPlaylist(songsByName_));
+    WriteFileAtomically(path, FormatRecentPlaylist(songsByName_));
 }
 
 void Library::NewPlaylist() {

@@ -48,7 +48,8 @@ public:
     SongList& Artists() noexcept { return artists_; }
     // The titles of the artist selected in Artists() (lbTitle).
     SongList& ArtistTitles() noexcept { return artistTitles_; }
-    // The genre number of each loaded song, in load order, with its song (lbAllGenres).
+    // The genre number of each loaded song, in load order, with its song (lbAllGenres); empty for
+    // a song without a tag (GenreEntry).
     SongList& SongGenres() noexcept { return songGenres_; }
     // The play queue; entry 0 plays (LBQueue). PlayQueue keeps its rules.
     SongList& QueueList() noexcept { return queueList_; }
@@ -116,7 +117,7 @@ private:
     // A song read from its file, not in the library yet.
     struct ReadSong {
         std::unique_ptr<Song> song;
-        int genre;
+        int genre; // SongGenre
     };
     // What a load found before it changed anything.
     struct Batch {

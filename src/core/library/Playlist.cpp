@@ -8,17 +8,48 @@
 
 namespace zephorn {
 
-std::string FormatPlaylist(const SongList& songs) {
+namespace {
+
+// The current folder, ending with "/"; empty when it is gone.
+std::string CurrentFolder() {
+    std::string here(256, '\0');
+    while (::getcwd(here.data(), here.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return {};
+        }
+        here.assign(here.size() * 2, '\0');
+    }
+    here.resize(std::char_traits<char>::length(here.c_str()));
+    if (here.back() != '/') {
+        here.push_back('/');
+    }
+    return here;
+}
+
+std::string FormatLines(const SongList& songs, std::string_view relativeTo) {
     std::string text;
     for (int i = 0; i < songs.Count(); ++i) {
         const Song* song = songs.Objects(i);
         // A path with a line end in it would come back as two lines naming no song, and a
         // Ctrl-Z would end the reading there: such a path cannot be written as a line.
         if (song && song->FileName().find_first_of("\r\n\x1a") == std::string::npos) {
+            if (!song->FileName().empty() && song->FileName().front() != '/') {
+                text.append(relativeTo);
+            }
             text.append(song->FileName()).append("\r\n");
         }
     }
     return text;
+}
+
+} // namespace
+
+std::string FormatPlaylist(const SongList& songs) {
+    return FormatLines(songs, {});
+}
+
+std::string FormatRecentPlaylist(const SongList& songs) {
+    return FormatLines(songs, CurrentFolder());
 }
 
 std::string CompleteRecentLine(std::string_view line, std::string_view directory) {
@@ -38,16 +69,9 @@ std::string CompleteRecentLine(std::string_view line, std::string_view directory
 std::string EnterPlaylistFolder(const std::string& path) {
     std::string absolute = path;
     if (path.empty() || path.front() != '/') {
-        std::string here(256, '\0');
-        while (::getcwd(here.data(), here.size()) == nullptr) {
-            if (errno != ERANGE) {
-                return path; // the current folder is gone: the path is used as it is
-            }
-            here.assign(here.size() * 2, '\0');
-        }
-        here.resize(std::char_traits<char>::length(here.c_str()));
-        if (here.back() != '/') {
-            here.push_back('/');
+        const std::string here = CurrentFolder();
+        if (here.empty()) {
+            return path; // the current folder is gone: the path is used as it is
         }
         absolute = here + path;
     }

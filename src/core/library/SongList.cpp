@@ -86,7 +86,7 @@ void SongList::IndexesOf(std::string_view text, std::vector<int>& into) const {
 int SongList::IndexOfSong(const Song* song) const {
     const auto pos = std::find_if(entries_.begin(), entries_.end(),
                                   [song](const Entry& e) { return e.song == song; });
-    return pos == entries_.end() ? -1 : static_cast<int>(pos - entries_.begin());
+    return song == nullptr || pos == entries_.end() ? -1 : static_cast<int>(pos - entries_.begin());
 }
 
 void SongList::CheckIndex(int i) const {

@@ -36,8 +36,9 @@ public:
     // Appends to `into` the index of every entry whose text equals `text` ignoring letter case,
     // in ascending order. A sorted list finds them by a binary search.
     void IndexesOf(std::string_view text, std::vector<int>& into) const;
-    // The first entry that holds `song`, or -1. Lists that hold songs are changed by song: two
-    // songs may show the same text.
+    // The entry that refers to `song`, or -1. Two songs may share a text (the same artist and
+    // title in two files), and a text changes when a tag is written; the song is what the host
+    // chose, so a change to one song finds its entry by the song.
     int IndexOfSong(const Song* song) const;
     int Count() const noexcept { return static_cast<int>(entries_.size()); }
     // Throw ListIndexError outside 0..Count()-1.

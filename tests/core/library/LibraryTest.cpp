@@ -425,6 +425,23 @@ TEST_F(LibraryTest, RefreshSongFromTagRenamesInPlace) {
     EXPECT_EQ(song->Artist(), "ZZ Top");
 }
 
+// Two files with the same artist and title: the list shows the first. A new tag in the second
+// does not rename the first one's entry.
+TEST_F(LibraryTest, RefreshSongFromTagRenamesOnlyItsOwnEntry) {
+    library.AddSong(SongFile("1.mp3", Id3v1("Same", "Queen")));
+    const std::string second = SongFile("2.mp3", Id3v1("Same", "Queen"));
+    library.AddSong(second);
+    library.PrepareSongList();
+    ASSERT_EQ(library.SongsByName().Count(), 1);
+    Song* hidden = library.AllSongs().Objects(1);
+    ASSERT_EQ(hidden->FileName(), second);
+    WriteSong(second, Id3v1("Other", "Queen"));
+    library.RefreshSongFromTag(*hidden, second);
+    EXPECT_EQ(hidden->Title(), "Other");
+    EXPECT_THAT(Texts(library.SongsByName()), ElementsAre("Queen - Same"));
+    EXPECT_NE(library.SongsByName().Objects(0), hidden);
+}
+
 TEST_F(LibraryTest, ToggleListsFlipsAndSavesTheView) {
     library.ToggleLists();
     EXPECT_FALSE(settings.SortByArtist);
