@@ -172,7 +172,7 @@ void TagEditor::Load() {
         UnmarkFields();
     } else {
         EmptyFields();
-        genre_ = kNoGenre;
+        genre_ = kUnsetGenreByte;
     }
     // Suggestions: the song's own names, from its file name or its ID3v2 tag.
     if (Text(TagField::Title).empty()) {

@@ -49,7 +49,7 @@ inline constexpr std::string_view kRenameErrorMessage =
 
 // The genre number written for a file that had no tag when it was loaded, unless the host
 // chooses a genre: 255, the number that names no genre.
-inline constexpr int kNoGenre = 255;
+inline constexpr int kUnsetGenreByte = 255;
 
 // The tag editor's logic: what it shows of the song selected in the song list (the five fields
 // with their change marks, the genre, the read-only state, the name spot) and its commands:
@@ -157,7 +157,7 @@ private:
 
     std::string fileName_;
     std::array<FieldState, kTagFieldCount> fields_;
-    int genre_ = kNoGenre;
+    int genre_ = kUnsetGenreByte;
     bool readOnly_ = true;
     bool saveRemoveEnabled_ = false;
     bool spotGreen_ = false;

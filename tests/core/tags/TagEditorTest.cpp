@@ -153,7 +153,7 @@ TEST_F(TagEditorTest, ASongWithoutTagGetsItsOwnNamesAsSuggestions) {
     }
     // The genre of the song before is not carried over: a file without a tag shows none.
     EXPECT_EQ(editor.GenreItem(), -1);
-    EXPECT_EQ(editor.GenreNumber(), kNoGenre);
+    EXPECT_EQ(editor.GenreNumber(), kUnsetGenreByte);
     EXPECT_TRUE(editor.SpotGreen()); // its name is folder, artist, " - ", title, ".mp3"
 
     Select("The Rolling Stones - Angie");
@@ -394,7 +394,7 @@ TEST_F(TagEditorTest, SaveAppendsOnceThenOverwritesAndTheListsFollow) {
     editor.SetText(Artist, "Abba");
     editor.SetText(Year, "1974");
     EXPECT_EQ(editor.Save(), std::nullopt);
-    EXPECT_EQ(ReadBytes(path), audio + Id3v1("Waterloo", "Abba", kNoGenre, "", "1974"));
+    EXPECT_EQ(ReadBytes(path), audio + Id3v1("Waterloo", "Abba", kUnsetGenreByte, "", "1974"));
     EXPECT_EQ(Selected(), "Abba - Waterloo");
     EXPECT_THAT(Texts(library.Artists()), ElementsAre("Abba", "Beta"));
     EXPECT_EQ(SelectedArtist(), "Abba");
@@ -407,7 +407,7 @@ TEST_F(TagEditorTest, SaveAppendsOnceThenOverwritesAndTheListsFollow) {
     // A title of 35 characters is saved as its first 30; saving again does not grow the file.
     editor.SetText(Title, std::string(35, 'T'));
     editor.Save();
-    EXPECT_EQ(ReadBytes(path), audio + Id3v1(std::string(30, 'T'), "Abba", kNoGenre, "", "1974"));
+    EXPECT_EQ(ReadBytes(path), audio + Id3v1(std::string(30, 'T'), "Abba", kUnsetGenreByte, "", "1974"));
     EXPECT_EQ(editor.Text(Title), std::string(30, 'T'));
     editor.SetText(Title, "SOS");
     editor.Save();
@@ -427,7 +427,7 @@ TEST_F(TagEditorTest, SaveWritesTheGenreOfTheBoxByItsPlace) {
         {Id3v1("A", "B", 17), -1, 17},
         {Id3v1("A", "B", 17), 28, 28}, // the item reads "'Vocal"
         {Id3v1("A", "B", 200), -1, 200},
-        {"", -1, kNoGenre},
+        {"", -1, kUnsetGenreByte},
         {"", 0, 0},
         {Id3v1("A", "B", 3), 114, 114},
     };
