@@ -1,7 +1,9 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // A Google Benchmark time in milliseconds.
@@ -32,3 +34,30 @@ inline bool InitializeInterleaved(int argc, char** argv) {
     benchmark::Initialize(&argCount, args.data());
     return !benchmark::ReportUnrecognizedArguments(argCount, args.data());
 }
+
+// Shows the usual console table and keeps the median of every benchmark for the summary.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    MedianReporter()
+        : benchmark::ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        benchmark::ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median") {
+                medianMs_[run.run_name.function_name] =
+                    ToMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
+            }
+        }
+    }
+
+    // -1 when it did not run.
+    double MedianMs(const std::string& name) const {
+        const auto it = medianMs_.find(name);
+        return it == medianMs_.end() ? -1 : it->second;
+    }
+
+private:
+    std::map<std::string, double> medianMs_;
+};

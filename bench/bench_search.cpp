@@ -215,33 +215,6 @@ void BenchSearchPass(benchmark::State& state, SongListInMemory& list, SearchMeth
 // ---------------------------------------------------------------------------------------------
 // Results
 
-// Shows the usual console table and keeps the median of every benchmark for the summary.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    CollectingReporter()
-        : benchmark::ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& reports) override {
-        benchmark::ConsoleReporter::ReportRuns(reports);
-        for (const Run& run : reports) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median") {
-                medianMs_[run.run_name.function_name] =
-                    ToMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
-            }
-        }
-    }
-
-    // -1 when it did not run.
-    double MedianMs(const std::string& name) const {
-        const auto it = medianMs_.find(name);
-        return it == medianMs_.end() ? -1 : it->second;
-    }
-
-private:
-    std::map<std::string, double> medianMs_;
-};
-
 std::string Name(const Method& method, const Query& query, int size) {
     return std::string("search/") + method.name + "/" + query.name + "/" + std::to_string(size);
 }
@@ -294,7 +267,7 @@ int Run(int argc, char** argv) {
             ->ReportAggregatesOnly(true);
     }
 
-    CollectingReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

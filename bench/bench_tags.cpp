@@ -186,30 +186,6 @@ void BenchFloor(benchmark::State& state, const std::vector<std::string>& files) 
     }
 }
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    CollectingReporter()
-        : benchmark::ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& reports) override {
-        benchmark::ConsoleReporter::ReportRuns(reports);
-        for (const Run& run : reports) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median") {
-                medianMs_[run.run_name.function_name] =
-                    ToMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
-            }
-        }
-    }
-    double MedianMs(const std::string& name) const {
-        const auto it = medianMs_.find(name);
-        return it == medianMs_.end() ? -1 : it->second;
-    }
-
-private:
-    std::map<std::string, double> medianMs_;
-};
-
 int Run(int argc, char** argv) {
     if (!InitializeInterleaved(argc, argv)) {
         return 1;
@@ -244,7 +220,7 @@ int Run(int argc, char** argv) {
         ->Repetitions(kRepetitions)
         ->ReportAggregatesOnly(true);
 
-    CollectingReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -87,9 +87,10 @@ MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, Medi
     ConnectSearch();
     ConnectHover();
     ConnectOptions();
-    ConnectDesktop();
     ConnectTagEditor();
     ConnectScreens();
+    // Last: the tab order and the names for screen readers take in every control made above.
+    ConnectDesktop();
     StartUp();
 }
 

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -158,7 +159,7 @@ void MainWindow::ConnectKeyboard() {
         searchEdit_,         clearSearchButton_,  searchResultsView_,  random5Button_,
         optionsButton_,      exitButton_,         volumeBar_,          volumeArrows_->Down(),
         volumeArrows_->Up(), openPlaylistButton_, savePlaylistButton_, openFileButton_,
-        addDirectoryButton_};
+        addDirectoryButton_, filterCheck_};
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -243,6 +244,7 @@ void MainWindow::NameControlsForScreenReaders() {
          hint(savePlaylistButton_) + QStringLiteral(" Shortcut: Ctrl+S.")},
         {openFileButton_, "Open File", hint(openFileButton_)},
         {addDirectoryButton_, "Add Directory", hint(addDirectoryButton_)},
+        {filterCheck_, "Genre filter", hint(filterCheck_)},
         {songProgressBar_, "Song progress", hint(songProgressBar_)},
         {volumeBar_, "Volume",
          hint(volumeBar_) + QStringLiteral(" The arrow keys and the mouse wheel change it too.")},

@@ -145,6 +145,9 @@ void MainWindow::ConnectLaunchers() {
             &MainWindow::onExportHtmlTriggered);
     auto* exportButton = new QPushButton(QStringLiteral("HTML Playlist"), centralWidget());
     exportButton->setObjectName(QStringLiteral("btnHTMLPlaylist"));
+    exportButton->setAccessibleName(QStringLiteral("HTML Playlist"));
+    exportButton->setAccessibleDescription(
+        QStringLiteral("Writes the playlist as a web page and opens it..."));
     exportButton->hide();
     connect(exportButton, &QPushButton::clicked, this, &MainWindow::onExportHtmlTriggered);
 }

@@ -378,11 +378,12 @@ private Q_SLOTS:
             QStringLiteral("bbtnToggle"),      QStringLiteral("LBQueue"),
             QStringLiteral("bbtnSkip"),        QStringLiteral("edSearch"),
             QStringLiteral("bbtnClear"),       QStringLiteral("LBSearch"),
-            QStringLiteral("bbtnRandom5"),     QStringLiteral("bbtnExit"),
-            QStringLiteral("pbVolume"),        QStringLiteral("udVolumeDown"),
-            QStringLiteral("udVolumeUp"),      QStringLiteral("btnOpenPlaylist"),
-            QStringLiteral("btnSavePlaylist"), QStringLiteral("btnOpenFile"),
-            QStringLiteral("btnAddDir"),       QStringLiteral("LBFilename")};
+            QStringLiteral("bbtnRandom5"),     QStringLiteral("bbtnOptions"),
+            QStringLiteral("bbtnExit"),        QStringLiteral("pbVolume"),
+            QStringLiteral("udVolumeDown"),    QStringLiteral("udVolumeUp"),
+            QStringLiteral("btnOpenPlaylist"), QStringLiteral("btnSavePlaylist"),
+            QStringLiteral("btnOpenFile"),     QStringLiteral("btnAddDir"),
+            QStringLiteral("chkFilter"),       QStringLiteral("LBFilename")};
         Tick("Timer4");
         List("LBFilename")->setFocus();
         QStringList visited;

@@ -7,6 +7,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
 #include "support/FakeDesktop.h"
+#include "support/FileLimits.h"
 #include "support/TestDoubles.h"
 #include "support/TestFiles.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using testing::FakeDesktop;
+using testing::FileSizeLimit;
 using ::testing::HasSubstr;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -223,31 +225,6 @@ TEST_F(HtmlExportTest, AnUnwritableTargetIsNamedAndNothingOpens) {
     EXPECT_TRUE(std::filesystem::is_directory(folderTarget));
     EXPECT_TRUE(desktop.documents.empty());
 }
-
-// Lowers this process's file size limit, with SIGXFSZ ignored so that a write past it fails
-// instead of ending the process; both are restored afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
 
 // A page that fails part way (the disk fills up) leaves the page of the last export whole.
 TEST_F(HtmlExportTest, AFailedExportLeavesTheOldPageWhole) {

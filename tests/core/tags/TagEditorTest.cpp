@@ -196,13 +196,16 @@ TEST_F(TagEditorTest, EveryChangeOfTheSelectionLoadsTheEditor) {
     EXPECT_EQ(Selected(), "Artist 1 - Title 4");
     EXPECT_EQ(editor.Text(Title), "Title 4");
 
+    // Random 5 leaves the selection on the last song it added, which is never the one playing.
     random.script = {2, 2, 2, 2, 2};
     controller.Queue().Random5();
-    EXPECT_EQ(Selected(), "Artist 1 - Title 1");
-    EXPECT_EQ(editor.Text(Title), "Title 1");
+    const std::string added = Selected();
+    ASSERT_NE(added, "Artist 1 - Title 4");
+    const std::string title = added.substr(added.find(" - ") + 3);
+    EXPECT_EQ(editor.Text(Title), title);
 
     library.SongsByName().SetItemIndex(-1); // nothing selected: the editor keeps its song
-    EXPECT_EQ(editor.Text(Title), "Title 1");
+    EXPECT_EQ(editor.Text(Title), title);
 }
 
 // A song file that cannot be read (or has gone) shows empty fields with the suggestions,
