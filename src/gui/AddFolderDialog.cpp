@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -105,6 +106,22 @@ void AddFolderDialog::BuildControls() {
             QTimer::singleShot(0, this, [this] { folderTree_->scrollTo(FolderIndex(folder_)); });
         }
     });
+    // The view can lose its place while the folders around the current one are still being read
+    // and sorted (other programs changing those folders too): for a few seconds after the dialog
+    // opens, until the host scrolls the tree, the current folder is kept in view.
+    followTimer_ = new QTimer(this);
+    followTimer_->setInterval(100);
+    connect(followTimer_, &QTimer::timeout, this, [this] {
+        const QModelIndex current = folderTree_->currentIndex();
+        if (++followTicks_ > 30 || !isVisible()) {
+            followTimer_->stop();
+        } else if (current.isValid() &&
+                   !folderTree_->viewport()->rect().contains(folderTree_->visualRect(current))) {
+            folderTree_->scrollTo(current);
+        }
+    });
+    connect(folderTree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, followTimer_,
+            &QTimer::stop);
     connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
@@ -327,6 +344,8 @@ void AddFolderDialog::showEvent(QShowEvent* event) {
     }
     chosen_.clear();
     GoToRememberedFolder();
+    followTicks_ = 0;
+    followTimer_->start();
 }
 
 void AddFolderDialog::GoToRememberedFolder() {

@@ -16,6 +16,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QStringListModel;
+class QTimer;
 class QTreeView;
 
 namespace zephorn {
@@ -97,6 +98,8 @@ private:
     std::vector<std::string> songFiles_;
     std::string chosen_;
     bool centred_ = false;
+    QTimer* followTimer_ = nullptr; // keeps the current folder in view while the tree is read
+    int followTicks_ = 0;
 
     QFileSystemModel* folderModel_ = nullptr;
     FolderNamesOnly* namesOnly_ = nullptr; // the tree's view of folderModel_: names only

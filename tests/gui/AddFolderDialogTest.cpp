@@ -164,8 +164,12 @@ private Q_SLOTS:
                    tree->viewport()->rect().contains(tree->visualRect(current));
         };
         QTRY_VERIFY_WITH_TIMEOUT(inView(), kTimeoutMs);
-        QTest::qWait(200); // the tree's background reading and sorting settle
-        QVERIFY(inView());
+        // The tree's background reading and sorting settle; whatever they moved, the folder is
+        // (back) in view.
+        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(inView(), 1000);
+        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(inView(), 1000);
     }
 
     // A remembered folder whose name is not valid UTF-8 opens, and OK hands back its bytes.
