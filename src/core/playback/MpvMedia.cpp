@@ -38,10 +38,13 @@ constexpr Option kOptions[] = {
     {"input-default-bindings", "no"},
     {"config", "no"}, // no user configuration, no scripts
     {"load-scripts", "no"},
-    {"idle", "yes"},                  // the player stays up with nothing to play
-    {"keep-open", "no"},              // a file ends when its audio has ended
-    {"gapless-audio", "no"},          // on only while a next song waits (SetGapless)
-    {"prefetch-playlist", "yes"},     // the next song is opened while the current one plays
+    {"idle", "yes"},              // the player stays up with nothing to play
+    {"keep-open", "no"},          // a file ends when its audio has ended
+    {"gapless-audio", "no"},      // on only while a next song waits (SetGapless)
+    {"prefetch-playlist", "yes"}, // the next song is opened while the current one plays
+    // One output layout for mono and stereo songs alike (mono plays on both sides), so that
+    // the output stays open from a mono song to a stereo one and the move has no gap.
+    {"audio-channels", "stereo"},
     {"audio-fallback-to-null", "no"}, // no sound device is an error, not a silent play
     {"audio-client-name", "Zephorn"},
 };
@@ -151,23 +154,31 @@ void MpvMedia::OnWakeup(void* context) {
 }
 
 void MpvMedia::DrainEvents() {
-    Ending ending;
+    // A short song may start and end within one batch: each ending is told, in order.
+    std::vector<Ending> endings;
     for (;;) {
         const mpv_event* event = mpv_wait_event(handle_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_SHUTDOWN) {
             break;
         }
         if (Ending end = HandleEvent(*event); end.ended || end.failed || end.moved) {
-            ending = std::move(end);
+            endings.push_back(std::move(end));
         }
     }
-    // After the loop: a handler may well call Play(), which takes events itself.
-    if (ending.moved) {
-        Q_EMIT nextStarted();
-    } else if (ending.ended) {
-        Q_EMIT endOfStream();
-    } else if (ending.failed) {
-        Q_EMIT playbackFailed(ending.reason);
+    // After the loop: a handler may well call Play(), which takes events itself, and makes the
+    // endings not told yet stale.
+    const unsigned long generation = generation_;
+    for (const Ending& ending : endings) {
+        if (generation_ != generation) {
+            break;
+        }
+        if (ending.moved) {
+            Q_EMIT nextStarted();
+        } else if (ending.ended) {
+            Q_EMIT endOfStream();
+        } else {
+            Q_EMIT playbackFailed(ending.reason);
+        }
     }
 }
 
@@ -211,7 +222,7 @@ MpvMedia::Ending MpvMedia::HandleEvent(const mpv_event& event) {
             movingTo_ = 0;
             state_ = PlayState::Playing;
             if (appended_.empty()) {
-                SetGapless(false);
+                SetGapless(false); // until the caller names the song after this one
             }
             Q_EMIT playbackRestarted();
             return {.ended = false, .failed = false, .moved = true, .reason = {}};
@@ -289,6 +300,7 @@ void MpvMedia::Play() {
         SetPause(false); // a file loaded while paused would not start
     }
     ForgetNext(); // "replace" empties mpv's playlist
+    ++generation_;
     const std::string argument = FileArgument(path);
     const char* args[] = {"loadfile", argument.c_str(), "replace", nullptr};
     mpv_node result{};
@@ -383,6 +395,7 @@ void MpvMedia::Stop() {
 }
 
 void MpvMedia::StopPlayer() {
+    ++generation_;
     currentEntry_ = 0;
     state_ = PlayState::Stopped;
     ForgetNext(); // "stop" empties mpv's playlist
@@ -408,6 +421,10 @@ void MpvMedia::ForgetNext() {
 }
 
 void MpvMedia::SetGapless(bool on) {
+    if (on == gapless_) {
+        return;
+    }
+    gapless_ = on;
     mpv_set_property_string(handle_.get(), "gapless-audio", on ? "weak" : "no");
 }
 

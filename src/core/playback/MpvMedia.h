@@ -151,6 +151,11 @@ private:
     std::vector<std::pair<std::int64_t, std::string>> appended_;
     // The current entry played to its end and mpv is moving on to an appended one.
     bool moving_ = false;
+    // Counts what replaces or stops the current song (Play from the start, Stop), so that
+    // endings taken before it are not told after it.
+    unsigned long generation_ = 0;
+    // What gapless-audio is set to.
+    bool gapless_ = false;
     // The appended entry mpv started while moving (0: none yet).
     std::int64_t movingTo_ = 0;
 };

@@ -242,6 +242,25 @@ TEST_F(MpvMediaTest, MovesOnToTheNextSongsByItself) {
     EXPECT_EQ(media.FileName(), songs[2]);
 }
 
+// The program is busy while two short songs play through: the move and the end arrive
+// together, and both are told, in order.
+TEST_F(MpvMediaTest, AMoveAndAnEndTakenTogetherAreBothTold) {
+    std::vector<std::string> told;
+    QObject::connect(&media, &MediaControl::nextStarted,
+                     [&] { told.push_back("moved to " + media.FileName()); });
+    QObject::connect(&media, &MediaControl::endOfStream,
+                     [&] { told.push_back("ended " + media.FileName()); });
+    const std::string second = ShortSong("second.mp3");
+    media.SetFileName(ShortSong());
+    media.Play();
+    media.SetNextFileName(second);
+    ASSERT_TRUE(testing::WaitWithoutEvents(
+        [&] { return media.PropertyText("idle-active") == "yes"; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"moved to " + second, "ended " + second}));
+    EXPECT_EQ(media.State(), PlayState::Stopped);
+}
+
 // A next song that cannot be played is not moved to: the song before simply ends, and the
 // caller meets the failure when it plays the next song itself.
 TEST_F(MpvMediaTest, ANextSongThatFailsEndsTheSongBeforeOnly) {
