@@ -2,27 +2,34 @@
 //
 // Plays short real songs (the demo songs cut to about a second each, at MP3 frame boundaries,
 // into a temporary folder) one after the other with MpvMedia on mpv's null audio output, which
-// plays in real time without a sound card, and drives it as the jukebox does: when endOfStream
-// arrives, the handler opens the next song and plays it at once. Two series: the next song
-// known in advance (the play queue), and picked at random from the 15 only when the song before
-// has ended.
+// plays in real time without a sound card. Four series: one song at a time, as the jukebox drove
+// the player before it played ahead (when endOfStream arrives, the handler opens the next song
+// and plays it), with the next song known in advance (the play queue) or picked at random from
+// the 15 only then; and played ahead, as the jukebox drives it now (the next song is named as
+// soon as the song before has started, queued or drawn at random then, and mpv moves on to it
+// by itself: nextStarted).
 //
 // Per song it takes the moments the program sees: Play called, fileLoaded (mpv has opened the
-// file), playbackRestarted (mpv starts its audio), endOfStream; and, from mpv's position in the
-// middle of the song, when its first sample was heard (the output's start latency). From these,
-// per transition (median, 90th percentile and worst, in milliseconds):
+// file), playbackRestarted (mpv starts its audio), endOfStream or nextStarted; and, from mpv's
+// position in the middle of the song, when its first sample was heard (the output's start
+// latency). From these, per transition (median, 90th percentile and worst, in milliseconds):
 //   silence        last sample of one song -> first sample of the next, by the audio clock
-//   end reported   last sample -> endOfStream in the handler (gapless audio is off, so mpv ends
-//                  a file only once the output has played it out)
+//   end reported   last sample -> endOfStream (nextStarted played ahead) in the handler
 //   switch         endOfStream -> playbackRestarted of the next song, split into the pick,
 //                  the file opening (Play -> fileLoaded) and the audio restart
-//                  (fileLoaded -> playbackRestarted)
+//                  (fileLoaded -> playbackRestarted); 0 played ahead (nothing to do then)
 //   output start   playbackRestarted -> first sample
 // silence = end reported + switch + output start.
 //
+// Then, in rendered samples, which do not depend on the machine's load: a continuous tone cut
+// into MP3 files at frame boundaries, encoded by lame with its gapless header, played ahead
+// through mpv's file output into one stream and compared with the tone and with the same pieces
+// decoded one at a time (the encoder's own error at the joins).
+//
 // Usage: bench_playback [--transitions N] [--seconds S] [--demo FOLDER] [--default-output]
-// (--default-output plays on the system's sound device instead of the null output).
-// It is a measurement, not a test: it exits 0 whether the goal is met or not (1 only when it
+// (--default-output plays on the system's sound device instead of the null output, and skips
+// the rendered measurement). Needs lame for the rendered measurement.
+// It is a measurement, not a test: it exits 0 whether the goals are met or not (1 only when it
 // could not measure).
 
 #include "base/Errors.h"

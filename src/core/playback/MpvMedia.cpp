@@ -412,9 +412,9 @@ void MpvMedia::StopQuietly() {
 }
 
 void MpvMedia::ForgetNext() {
-    if (!appended_.empty()) {
-        SetGapless(false);
-    }
+    // Before "stop" or "replace": with gapless audio on, mpv would first play out what its
+    // output holds, and the command would wait for it.
+    SetGapless(false);
     appended_.clear();
     moving_ = false;
     movingTo_ = 0;
