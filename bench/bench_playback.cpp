@@ -516,9 +516,6 @@ std::vector<int16_t> Render(const std::vector<std::string>& pieces, std::size_t 
     std::size_t moves = 0;
     bool ended = false;
     MpvMedia media(MpvMedia::AudioOutput::Null);
-    if (const char* log = std::getenv("ZEPHORN_MPV_LOG")) {
-        media.SetPropertyText("log-file", log);
-    }
     RenderTo(media, reader.Path());
     QEventLoop loop;
     QObject::connect(&media, &MpvMedia::nextStarted, [&] {

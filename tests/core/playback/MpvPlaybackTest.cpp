@@ -115,7 +115,7 @@ TEST_F(MpvPlaybackTest, QueuedSongsFollowEachOtherAndABadOneIsSkipped) {
         EXPECT_NE(text.find("Play " + songFiles[i]), std::string::npos) << text;
     }
     EXPECT_NE(text.find("Failed to play Song - " + songFiles[1] +
-                       " - Possiblly corrupt or missing file - during TSong.Play"),
+                        " - Possiblly corrupt or missing file - during TSong.Play"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("Failed to play Song - " + songFiles[2]), std::string::npos) << text;
