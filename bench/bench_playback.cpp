@@ -2,27 +2,34 @@
 //
 // Plays short real songs (the demo songs cut to about a second each, at MP3 frame boundaries,
 // into a temporary folder) one after the other with MpvMedia on mpv's null audio output, which
-// plays in real time without a sound card, and drives it as the jukebox does: when endOfStream
-// arrives, the handler opens the next song and plays it at once. Two series: the next song
-// known in advance (the play queue), and picked at random from the 15 only when the song before
-// has ended.
+// plays in real time without a sound card. Four series: one song at a time, as the jukebox drove
+// the player before it played ahead (when endOfStream arrives, the handler opens the next song
+// and plays it), with the next song known in advance (the play queue) or picked at random from
+// the 15 only then; and played ahead, as the jukebox drives it now (the next song is named as
+// soon as the song before has started, queued or drawn at random then, and mpv moves on to it
+// by itself: nextStarted).
 //
 // Per song it takes the moments the program sees: Play called, fileLoaded (mpv has opened the
-// file), playbackRestarted (mpv starts its audio), endOfStream; and, from mpv's position in the
-// middle of the song, when its first sample was heard (the output's start latency). From these,
-// per transition (median, 90th percentile and worst, in milliseconds):
+// file), playbackRestarted (mpv starts its audio), endOfStream or nextStarted; and, from mpv's
+// position in the middle of the song, when its first sample was heard (the output's start
+// latency). From these, per transition (median, 90th percentile and worst, in milliseconds):
 //   silence        last sample of one song -> first sample of the next, by the audio clock
-//   end reported   last sample -> endOfStream in the handler (gapless audio is off, so mpv ends
-//                  a file only once the output has played it out)
+//   end reported   last sample -> endOfStream (nextStarted played ahead) in the handler
 //   switch         endOfStream -> playbackRestarted of the next song, split into the pick,
 //                  the file opening (Play -> fileLoaded) and the audio restart
-//                  (fileLoaded -> playbackRestarted)
+//                  (fileLoaded -> playbackRestarted); 0 played ahead (nothing to do then)
 //   output start   playbackRestarted -> first sample
 // silence = end reported + switch + output start.
 //
+// Then, in rendered samples, which do not depend on the machine's load: a continuous tone cut
+// into MP3 files at frame boundaries, encoded by lame with its gapless header, played ahead
+// through mpv's file output into one stream and compared with the tone and with the same pieces
+// decoded one at a time (the encoder's own error at the joins).
+//
 // Usage: bench_playback [--transitions N] [--seconds S] [--demo FOLDER] [--default-output]
-// (--default-output plays on the system's sound device instead of the null output).
-// It is a measurement, not a test: it exits 0 whether the goal is met or not (1 only when it
+// (--default-output plays on the system's sound device instead of the null output, and skips
+// the rendered measurement). Needs lame for the rendered measurement.
+// It is a measurement, not a test: it exits 0 whether the goals are met or not (1 only when it
 // could not measure).
 
 #include "base/Errors.h"
@@ -30,22 +37,33 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,7 +74,18 @@ using zephorn::MpvMedia;
 constexpr int kDefaultTransitions = 50;
 constexpr double kDefaultSongSeconds = 1.0;
 constexpr std::size_t kSongCount = 15;
-constexpr double kGoalMedianMs = 50;
+constexpr double kGoalMedianMs = 50;     // one song at a time
+constexpr double kGoalAheadMedianMs = 5; // played ahead
+constexpr double kGoalAheadWorstMs = 20; // played ahead, on a quiet machine
+// The rendered tone: 441 Hz at 44.1 kHz (a period of exactly 100 samples), half of full scale,
+// cut into pieces of 160 MP3 frames (184,320 samples, 4.18 s).
+constexpr int kToneRate = 44100;
+constexpr int kTonePeriod = 100;
+constexpr int kPieceSamples = 160 * 1152;
+constexpr int kPieces = 8;
+// A sample differs from the tone when it is off by more than this (of 32,767): above the
+// encoder's own error on this tone. A sample added or dropped shows in the length.
+constexpr int kToneTolerance = 1500;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -220,21 +249,25 @@ std::vector<Transition> Transitions(const std::vector<Played>& played) {
 }
 
 // Plays `transitions` + 1 songs one after the other; `pickNext()` chooses the song that follows.
+// One at a time, the next song is opened and played when endOfStream arrives; played ahead, it
+// is named (SetNextFileName) as soon as the song before has started, and mpv moves on to it by
+// itself (nextStarted), as the jukebox drives it.
 std::vector<Transition> RunSeries(MpvMedia& media, const std::vector<Song>& songs, int transitions,
-                                  const std::function<std::size_t()>& pickNext) {
+                                  const std::function<std::size_t()>& pickNext, bool ahead) {
     std::vector<Played> played;
     QObject scope; // its connections and timers end with the series
     QObject::connect(&media, &MpvMedia::fileLoaded, &scope,
                      [&] { played.back().loaded = Clock::now(); });
-    QObject::connect(&media, &MpvMedia::playbackRestarted, &scope,
-                     [&] { played.back().start = Clock::now(); });
+    QObject::connect(&media, &MpvMedia::playbackRestarted, &scope, [&] {
+        if (played.back().start == Clock::time_point{}) {
+            played.back().start = Clock::now();
+        }
+    });
 
     QEventLoop loop;
     std::string failure;
-    const auto play = [&](std::size_t song) {
-        played.push_back({songs[song].seconds, Clock::now()});
-        media.SetFileName(songs[song].path);
-        media.Play();
+    std::optional<std::size_t> next; // the song named ahead
+    const auto sampleLater = [&](std::size_t song) {
         const std::size_t index = played.size() - 1;
         const double sampleAt = std::min(0.5, songs[song].seconds / 2);
         QTimer::singleShot(
@@ -249,9 +282,41 @@ std::vector<Transition> RunSeries(MpvMedia& media, const std::vector<Song>& song
                 played[index].outputLatencyMs = Ms(now - played[index].start) - position * 1000;
             });
     };
+    const auto nameNext = [&] {
+        if (ahead && static_cast<int>(played.size()) < transitions + 1) {
+            next = pickNext();
+            media.SetNextFileName(songs[*next].path);
+        }
+    };
+    const auto play = [&](std::size_t song) {
+        played.push_back({songs[song].seconds, Clock::now()});
+        media.SetFileName(songs[song].path);
+        media.Play();
+        sampleLater(song);
+        nameNext();
+    };
+    QObject::connect(&media, &MpvMedia::nextStarted, &scope, [&] {
+        const Clock::time_point now = Clock::now();
+        played.back().end = now;
+        if (!next) {
+            failure = "moved on to a song that was not named";
+            loop.quit();
+            return;
+        }
+        // Named ahead, opened by mpv meanwhile: nothing to pick or open now.
+        played.push_back({songs[*next].seconds, now, now, now});
+        sampleLater(*next);
+        next.reset();
+        nameNext();
+    });
     QObject::connect(&media, &MpvMedia::endOfStream, &scope, [&] {
         played.back().end = Clock::now();
         if (static_cast<int>(played.size()) == transitions + 1) {
+            loop.quit();
+            return;
+        }
+        if (ahead) {
+            failure = "a song named ahead was not moved to";
             loop.quit();
             return;
         }
@@ -305,6 +370,309 @@ void PrintRow(const char* label, const std::vector<Transition>& transitions,
     std::printf("  %-44s %8.1f %8.1f %8.1f\n", label, f.median, f.p90, f.worst);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Rendered samples: a continuous tone cut into MP3 files at frame boundaries, each encoded by
+// lame with its gapless header (the encoder's delay and padding), played one after the other
+// through mpv's file output ("pcm", which renders as fast as it decodes, so the machine's load
+// does not matter), and compared sample by sample with the tone. The same pieces played one at
+// a time and put end to end give the encoder's own error at the joins: what no player can undo.
+
+int16_t ToneAt(long long n) {
+    constexpr double kPi = 3.14159265358979323846;
+    return static_cast<int16_t>(std::lround(
+        16383.0 * std::sin(2 * kPi * static_cast<double>(n % kTonePeriod) / kTonePeriod)));
+}
+
+void WriteWav(const std::string& path, long long first, int samples) {
+    std::string data;
+    for (int i = 0; i < samples; ++i) {
+        const auto v = static_cast<uint16_t>(ToneAt(first + i));
+        data.push_back(static_cast<char>(v & 0xFF));
+        data.push_back(static_cast<char>(v >> 8));
+    }
+    const auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    const auto le16 = [](uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
+    const std::string wav = "RIFF" + le32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " +
+                            le32(16) + le16(1) + le16(1) + le32(kToneRate) + le32(kToneRate * 2) +
+                            le16(2) + le16(16) + "data" + le32(static_cast<uint32_t>(data.size())) +
+                            data;
+    std::ofstream out(path, std::ios::binary);
+    out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::vector<std::string> EncodePieces(const QString& folder) {
+    std::vector<std::string> pieces;
+    for (int i = 0; i < kPieces; ++i) {
+        const std::string wav =
+            QDir(folder).filePath(QStringLiteral("tone %1.wav").arg(i)).toStdString();
+        const std::string mp3 =
+            QDir(folder).filePath(QStringLiteral("tone %1.mp3").arg(i)).toStdString();
+        WriteWav(wav, static_cast<long long>(i) * kPieceSamples, kPieceSamples);
+        QProcess lame;
+        lame.start(QStringLiteral("lame"),
+                   {QStringLiteral("--quiet"), QStringLiteral("--cbr"), QStringLiteral("-b"),
+                    QStringLiteral("128"), QStringLiteral("-m"), QStringLiteral("m"),
+                    QString::fromStdString(wav), QString::fromStdString(mp3)});
+        if (!lame.waitForFinished(60000) || lame.exitStatus() != QProcess::NormalExit ||
+            lame.exitCode() != 0) {
+            throw std::runtime_error("lame could not encode the tone (is it installed?)");
+        }
+        pieces.push_back(mp3);
+    }
+    return pieces;
+}
+
+// mpv's file output renders as fast as it decodes; MpvMedia checks that the output is open
+// once a song has started, which a song rendered in a few milliseconds no longer is. So the
+// output goes into a FIFO that this reader empties at eight times real time.
+class ThrottledReader {
+public:
+    explicit ThrottledReader(std::string path) : path_(std::move(path)) {
+        if (::mkfifo(path_.c_str(), 0600) != 0) {
+            throw std::runtime_error("cannot make the FIFO " + path_);
+        }
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~ThrottledReader() {
+        Finish();
+        ::unlink(path_.c_str());
+    }
+    ThrottledReader(const ThrottledReader&) = delete;
+    ThrottledReader& operator=(const ThrottledReader&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Once mpv has closed its output: every sample written, as 16-bit values.
+    std::vector<int16_t> Finish() {
+        if (thread_.joinable()) {
+            stop_ = true;
+            const int fd = ::open(path_.c_str(), O_WRONLY); // wakes the reader waiting in open()
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            thread_.join();
+        }
+        std::vector<int16_t> samples(bytes_.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<int16_t>(static_cast<unsigned char>(bytes_[2 * i]) |
+                                              static_cast<unsigned char>(bytes_[2 * i + 1]) << 8);
+        }
+        return samples;
+    }
+
+private:
+    void Run() {
+        while (!stop_) {
+            const int fd = ::open(path_.c_str(), O_RDONLY);
+            if (fd < 0) {
+                return;
+            }
+            ::fcntl(fd, F_SETPIPE_SZ, 4096); // a small pipe: the writer waits for the reader
+            char buffer[4096];               // 2,048 samples: 46 ms of sound, read every 5.8 ms
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    break;
+                }
+                bytes_.append(buffer, static_cast<std::size_t>(n));
+                std::this_thread::sleep_for(std::chrono::microseconds(5800));
+            }
+            ::close(fd);
+        }
+    }
+
+    std::string path_;
+    std::string bytes_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Raw 16-bit mono samples at 44.1 kHz into `file`.
+void RenderTo(MpvMedia& media, const std::string& file) {
+    const std::pair<const char*, std::string> properties[] = {
+        {"audio-format", "s16"},     {"audio-channels", "mono"}, {"audio-samplerate", "44100"},
+        {"ao-pcm-waveheader", "no"}, {"ao-pcm-file", file},      {"ao", "pcm"}};
+    for (const auto& [name, value] : properties) {
+        if (!media.SetPropertyText(name, value)) {
+            throw std::runtime_error(std::string("mpv refused ") + name + "=" + value);
+        }
+    }
+}
+
+// Plays pieces[first, last) on a new player into a new output, moving on to the next piece by
+// itself (every move must be a nextStarted), and returns the samples rendered.
+std::vector<int16_t> Render(const std::vector<std::string>& pieces, std::size_t first,
+                            std::size_t last, const QString& folder) {
+    ThrottledReader reader(
+        QDir(folder).filePath(QStringLiteral("rendered %1").arg(first)).toStdString());
+    std::size_t at = first;
+    std::size_t moves = 0;
+    bool ended = false;
+    MpvMedia media(MpvMedia::AudioOutput::Null);
+    RenderTo(media, reader.Path());
+    QEventLoop loop;
+    QObject::connect(&media, &MpvMedia::nextStarted, [&] {
+        ++moves;
+        if (++at + 1 < last) {
+            media.SetNextFileName(pieces[at + 1]);
+        }
+    });
+    QObject::connect(&media, &MpvMedia::endOfStream, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QTimer::singleShot(std::chrono::seconds(120), &loop, [&] { loop.quit(); });
+    media.SetFileName(pieces[first]);
+    media.Play();
+    if (first + 1 < last) {
+        media.SetNextFileName(pieces[first + 1]);
+    }
+    loop.exec();
+    if (!ended) {
+        throw std::runtime_error("rendering timed out");
+    }
+    if (moves != last - first - 1) {
+        throw std::runtime_error("rendering: the player moved on " + std::to_string(moves) +
+                                 " times of " + std::to_string(last - first - 1));
+    }
+    // The output is complete once mpv has closed it.
+    QElapsedTimer wait;
+    wait.start();
+    while (media.PropertyText("idle-active") != "yes" && wait.elapsed() < 10000) {
+        QThread::msleep(5);
+    }
+    media.SetPropertyText("ao", "null");
+    return reader.Finish();
+}
+
+// Through the FIFO, Play() now and then finds the output not open any more right after the
+// start (the file output had not opened yet or had already finished): such a rendering is
+// tried again, up to three times.
+std::vector<int16_t> RenderTrying(const std::vector<std::string>& pieces, std::size_t first,
+                                  std::size_t last, const QString& folder) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return Render(pieces, first, last, folder);
+        } catch (const zephorn::Error& error) {
+            if (attempt == 3) {
+                throw;
+            }
+            std::fprintf(stderr, "bench_playback: rendering tried again after: %s\n", error.what());
+        }
+    }
+}
+
+std::vector<int16_t> Render(const std::vector<std::string>& pieces, const QString& folder,
+                            bool ahead) {
+    if (ahead) {
+        return RenderTrying(pieces, 0, pieces.size(), folder);
+    }
+    std::vector<int16_t> all;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::vector<int16_t> samples = RenderTrying(pieces, i, i + 1, folder);
+        all.insert(all.end(), samples.begin(), samples.end());
+    }
+    return all;
+}
+
+struct JoinFigures {
+    long long extraSamples = 0;   // rendered length - the tone's length
+    int offset = 0;               // where the tone starts in the rendering
+    std::vector<int> wrongAtJoin; // per join: samples within a frame of it that differ
+    int wrongElsewhere = 0;       // samples that differ away from every join
+};
+
+JoinFigures CompareWithTone(const std::vector<int16_t>& y) {
+    JoinFigures f;
+    const long long length = static_cast<long long>(kPieces) * kPieceSamples;
+    f.extraSamples = static_cast<long long>(y.size()) - length;
+    // The lag that matches the first piece's middle best.
+    long long best = -1;
+    for (int lag = -kTonePeriod / 2; lag < kTonePeriod / 2; ++lag) { // the tone repeats
+        long long error = 0;
+        for (long long n = 10000; n < 30000; ++n) {
+            const long long i = n + lag;
+            if (i < 0 || i >= static_cast<long long>(y.size())) {
+                error = std::numeric_limits<long long>::max() / 2;
+                break;
+            }
+            error += std::abs(y[static_cast<std::size_t>(i)] - ToneAt(n));
+        }
+        if (best < 0 || error < best) {
+            best = error;
+            f.offset = lag;
+        }
+    }
+    const auto wrong = [&](long long n) {
+        const long long i = n + f.offset;
+        return i < 0 || i >= static_cast<long long>(y.size()) ||
+               std::abs(y[static_cast<std::size_t>(i)] - ToneAt(n)) > kToneTolerance;
+    };
+    for (int j = 1; j < kPieces; ++j) {
+        int count = 0;
+        for (long long n = j * kPieceSamples - 1152; n < j * kPieceSamples + 1152; ++n) {
+            count += wrong(n) ? 1 : 0;
+        }
+        f.wrongAtJoin.push_back(count);
+    }
+    for (long long n = 1152; n < length - 1152; ++n) {
+        if (std::abs(n - (n + kPieceSamples / 2) / kPieceSamples * kPieceSamples) >= 1152 &&
+            wrong(n)) {
+            ++f.wrongElsewhere;
+        }
+    }
+    return f;
+}
+
+void PrintJoins(const char* label, const JoinFigures& f) {
+    std::vector<int> sorted = f.wrongAtJoin;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("  %-44s %8lld %8d %8d %8d %8d\n", label, f.extraSamples, f.offset,
+                sorted[sorted.size() / 2], sorted.back(), f.wrongElsewhere);
+}
+
+// Returns true when the goal is met: no sample lost or added, and no join worse than the
+// encoder's own.
+bool MeasureRendered(const QString& folder) {
+    const std::vector<std::string> pieces = EncodePieces(folder);
+    const std::vector<int16_t> ownSamples = Render(pieces, folder, false);
+    const std::vector<int16_t> aheadSamples = Render(pieces, folder, true);
+    const JoinFigures own = CompareWithTone(ownSamples);
+    const JoinFigures ahead = CompareWithTone(aheadSamples);
+    std::printf("\nRendered samples: a 441 Hz tone in %d MP3 pieces of %d samples (lame, 128 kbps, "
+                "gapless header), mpv's file output\n\n",
+                kPieces, kPieceSamples);
+    std::printf("  %-44s %8s %8s %8s %8s %8s\n", "samples", "added", "offset", "join med",
+                "join max", "elsewhere");
+    PrintJoins("pieces decoded alone, put end to end", own);
+    PrintJoins("played ahead, one output", ahead);
+    long long beyond = std::abs(ahead.extraSamples - own.extraSamples);
+    for (std::size_t j = 0; j < ahead.wrongAtJoin.size(); ++j) {
+        beyond += std::max(0, ahead.wrongAtJoin[j] - own.wrongAtJoin[j]);
+    }
+    // The strictest comparison: the one output against the pieces decoded alone, sample by
+    // sample.
+    long long unequal = 0;
+    for (std::size_t i = 0; i < std::min(aheadSamples.size(), ownSamples.size()); ++i) {
+        unequal += aheadSamples[i] != ownSamples[i] ? 1 : 0;
+    }
+    std::printf("  samples of the one output unlike the pieces decoded alone: %lld of %zu\n",
+                unequal, aheadSamples.size());
+    beyond += unequal;
+    const bool pass = beyond == 0 && ahead.extraSamples == 0;
+    std::printf(
+        "\nGoal: 0 samples of silence or discontinuity beyond the encoder's own: %s (%lld)\n",
+        pass ? "PASS" : "MISS", beyond);
+    return pass;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -351,20 +719,28 @@ int main(int argc, char** argv) {
 
         // The next song is known while the song before plays (the play queue).
         std::size_t queued = 0;
-        const auto queuedSeries = RunSeries(media, songs, transitions, [&] {
+        const auto queuedNext = [&] {
             const std::size_t next = queued;
             queued = (queued + 1) % songs.size();
             return next;
-        });
-        // The next song is chosen only when the song before has ended.
+        };
+        // The next song is chosen only when it is needed: at the end of the song before, or,
+        // played ahead, when the song before starts.
         std::mt19937 random(20261215);
-        const auto randomSeries = RunSeries(media, songs, transitions, [&] {
+        const auto randomNext = [&] {
             return std::uniform_int_distribution<std::size_t>(0, songs.size() - 1)(random);
-        });
+        };
+        const auto queuedSeries = RunSeries(media, songs, transitions, queuedNext, false);
+        const auto randomSeries = RunSeries(media, songs, transitions, randomNext, false);
+        const auto queuedAhead = RunSeries(media, songs, transitions, queuedNext, true);
+        const auto randomAhead = RunSeries(media, songs, transitions, randomNext, true);
 
         std::printf("  %-44s %8s %8s %8s\n", "milliseconds", "median", "p90", "worst");
         const std::pair<const char*, const std::vector<Transition>*> series[] = {
-            {"queued next song", &queuedSeries}, {"random pick", &randomSeries}};
+            {"one at a time: queued next song", &queuedSeries},
+            {"one at a time: random pick", &randomSeries},
+            {"played ahead: queued next song", &queuedAhead},
+            {"played ahead: random pick drawn ahead", &randomAhead}};
         for (const auto& [name, results] : series) {
             std::printf("%s\n", name);
             PrintRow("silence (last sample -> first sample)", *results, &Transition::silence);
@@ -379,8 +755,23 @@ int main(int argc, char** argv) {
         const double queuedMedian = Summarise(queuedSeries, &Transition::silence).median;
         const double randomMedian = Summarise(randomSeries, &Transition::silence).median;
         const bool pass = queuedMedian <= kGoalMedianMs && randomMedian <= kGoalMedianMs;
-        std::printf("\nGoal: median silence <= %.0f ms: %s (queued %.1f ms, random %.1f ms)\n",
+        std::printf("\nOne at a time, goal: median silence <= %.0f ms: %s (queued %.1f ms, random "
+                    "%.1f ms)\n",
                     kGoalMedianMs, pass ? "PASS" : "MISS", queuedMedian, randomMedian);
+        const Figures aheadQueued = Summarise(queuedAhead, &Transition::silence);
+        const Figures aheadRandom = Summarise(randomAhead, &Transition::silence);
+        const bool aheadPass =
+            aheadQueued.median <= kGoalAheadMedianMs && aheadRandom.median <= kGoalAheadMedianMs;
+        const bool aheadWorst =
+            aheadQueued.worst <= kGoalAheadWorstMs && aheadRandom.worst <= kGoalAheadWorstMs;
+        std::printf("Played ahead, goal: median silence <= %.0f ms: %s (queued %.1f ms, random "
+                    "%.1f ms); worst <= %.0f ms on a quiet machine: %s (%.1f / %.1f ms)\n",
+                    kGoalAheadMedianMs, aheadPass ? "PASS" : "MISS", aheadQueued.median,
+                    aheadRandom.median, kGoalAheadWorstMs, aheadWorst ? "PASS" : "MISS",
+                    aheadQueued.worst, aheadRandom.worst);
+        if (output == MpvMedia::AudioOutput::Null) {
+            MeasureRendered(folder.path());
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_playback: %s\n", error.what());
         return 1;

@@ -11,6 +11,8 @@
 #include "core/settings/SettingsFile.h"
 #include "support/TestFiles.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <optional>
@@ -50,6 +52,13 @@ public:
     std::optional<std::mt19937> engine;
 };
 
+// Whether the fake player of the playback tests plays ahead (moves on to the next song by
+// itself). CTest runs the playback tests both ways: with ZEPHORN_PLAYS_AHEAD=1 and without.
+inline bool FakePlaysAhead() {
+    const char* value = std::getenv("ZEPHORN_PLAYS_AHEAD");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 // A library of songs on disk, a fake player and the controller over them.
 class PlaybackFixture : public ::testing::Test {
 protected:
@@ -57,6 +66,7 @@ protected:
         log.StartErrorLog();
         settings.loadDefaults();
         media.FailMissingFiles(true);
+        media.SetPlaysAhead(FakePlaysAhead());
         library.Callbacks().songsAvailable = [this] { controller.SongsAvailable(); };
         library.Callbacks().stopPlaybackTimer = [this] { controller.StopTimer(); };
         library.Callbacks().stopPlayer = [this] { controller.NewPlaylist(); };

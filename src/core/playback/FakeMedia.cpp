@@ -21,6 +21,7 @@ std::string NumberText(double value) {
 void FakeMedia::SetFileName(const std::string& fileName) {
     Log("SetFileName:" + fileName);
     ++generation_;
+    next_.clear();
     state_ = PlayState::Stopped;
     position_ = -1;
     fileName_ = fileName;
@@ -41,6 +42,7 @@ void FakeMedia::Play() {
         return;
     }
     ++generation_;
+    next_.clear();
     state_ = PlayState::Stopped;
     position_ = -1;
     if (fileName_.empty()) {
@@ -63,6 +65,7 @@ void FakeMedia::Pause() {
 void FakeMedia::Stop() {
     Log("Stop");
     ++generation_;
+    next_.clear();
     state_ = PlayState::Stopped;
     position_ = -1;
 }
@@ -89,7 +92,27 @@ void FakeMedia::FailOn(const std::string& fileName, FailAt at) {
     (at == FailAt::Open ? failOnOpen_ : failOnPlay_).insert(fileName);
 }
 
+void FakeMedia::SetNextFileName(const std::string& fileName) {
+    Log("SetNextFileName:" + fileName);
+    if (playsAhead_) {
+        next_ = fileName;
+    }
+}
+
 void FakeMedia::FinishCurrent() {
+    std::string next;
+    std::swap(next, next_);
+    std::error_code error;
+    if (!next.empty() && !failOnOpen_.contains(next) && !failOnPlay_.contains(next) &&
+        !(failMissingFiles_ && !std::filesystem::is_regular_file(next, error))) {
+        Log("NextStarted:" + next);
+        ++generation_;
+        fileName_ = next;
+        state_ = PlayState::Playing;
+        position_ = 0;
+        Q_EMIT nextStarted();
+        return;
+    }
     state_ = PlayState::Stopped;
     position_ = -1;
     Q_EMIT endOfStream();

@@ -35,6 +35,14 @@ public:
     double Duration() const override { return duration_; }
     void SetVolume(int hundredthsOfDecibel) override;
     void SetMute(bool mute) override;
+    bool PlaysAhead() const override { return playsAhead_; }
+    // Recorded as "SetNextFileName:x"; moving on to it as "NextStarted:x".
+    void SetNextFileName(const std::string& fileName) override;
+
+    // Off by default. When on, the fake plays ahead: FinishCurrent moves on to the next song
+    // (nextStarted), or reports endOfStream when that song would fail to open or to play.
+    void SetPlaysAhead(bool on) { playsAhead_ = on; }
+    const std::string& NextFileName() const { return next_; }
 
     const std::vector<std::string>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
@@ -50,7 +58,8 @@ public:
     void FailMissingFiles(bool fail) { failMissingFiles_ = fail; }
 
     // The current song played to its end: state Stopped, position -1, endOfStream emitted
-    // before this returns.
+    // before this returns. Playing ahead with a next song that opens and plays: that song is
+    // the current one, playing from 0, and nextStarted is emitted instead.
     void FinishCurrent();
     // The same, posted to the event loop as the real player posts it (a load holds it back). It
     // is dropped when
@@ -74,6 +83,8 @@ private:
     std::set<std::string> failOnOpen_;
     std::set<std::string> failOnPlay_;
     bool failMissingFiles_ = false;
+    bool playsAhead_ = false;
+    std::string next_;
     // Counts SetFileName, Play and Stop calls, so that a posted end can see it is stale.
     unsigned long generation_ = 0;
     // The generation a posted end belongs to.

@@ -10,6 +10,13 @@ namespace zephorn {
 // Every member reports failure by throwing zephorn::Error (IoError for files) to its caller.
 // endOfStream is delivered on the user-interface thread, once per file played to its end;
 // playbackFailed instead, once, when a file that had started breaks off with an error.
+//
+// A player that plays ahead (PlaysAhead) is told the song that follows the current one
+// (SetNextFileName) and moves on to it by itself, without a gap: when the current file has
+// played to its end and the next one has started, it emits nextStarted instead of endOfStream,
+// and FileName() names the next song from then on. When the next song cannot be opened or
+// started, the player emits a plain endOfStream for the song that ended and forgets the next
+// one, so that the caller starts it itself and meets its failure as it always did.
 class MediaControl : public QObject {
     Q_OBJECT
 
@@ -37,8 +44,19 @@ public:
     virtual void SetVolume(int hundredthsOfDecibel) = 0;
     virtual void SetMute(bool mute) = 0;
 
+    // Whether the player takes the next song ahead of time. The rest of this block does
+    // nothing in a player that does not.
+    virtual bool PlaysAhead() const { return false; }
+    // The song to play right after the current one ("" for none), replacing the one named
+    // before. Opening another file, Play from the start and Stop forget it. Never throws: a
+    // file that cannot be opened shows at the end of the current song (see above).
+    virtual void SetNextFileName(const std::string& /*fileName*/) {}
+
 Q_SIGNALS:
     void endOfStream();
+    // The current file played to its end and the next one (SetNextFileName) has started in its
+    // place, without a gap; FileName() names it now.
+    void nextStarted();
     // The file Play() started stopped before its end (a read or decoding error, a lost audio
     // device); the player is stopped. `reason` says why, for the log.
     void playbackFailed(const std::string& reason);

@@ -38,9 +38,13 @@ constexpr Option kOptions[] = {
     {"input-default-bindings", "no"},
     {"config", "no"}, // no user configuration, no scripts
     {"load-scripts", "no"},
-    {"idle", "yes"},                  // the player stays up with nothing to play
-    {"keep-open", "no"},              // a file ends when its audio has ended
-    {"gapless-audio", "no"},          // END_FILE only after the audio device has drained
+    {"idle", "yes"},              // the player stays up with nothing to play
+    {"keep-open", "no"},          // a file ends when its audio has ended
+    {"gapless-audio", "no"},      // on only while a next song waits (SetGapless)
+    {"prefetch-playlist", "yes"}, // the next song is opened while the current one plays
+    // One output layout for mono and stereo songs alike (mono plays on both sides), so that
+    // the output stays open from a mono song to a stereo one and the move has no gap.
+    {"audio-channels", "stereo"},
     {"audio-fallback-to-null", "no"}, // no sound device is an error, not a silent play
     {"audio-client-name", "Zephorn"},
 };
@@ -150,21 +154,31 @@ void MpvMedia::OnWakeup(void* context) {
 }
 
 void MpvMedia::DrainEvents() {
-    Ending ending;
+    // A short song may start and end within one batch: each ending is told, in order.
+    std::vector<Ending> endings;
     for (;;) {
         const mpv_event* event = mpv_wait_event(handle_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_SHUTDOWN) {
             break;
         }
-        if (Ending end = HandleEvent(*event); end.ended || end.failed) {
-            ending = std::move(end);
+        if (Ending end = HandleEvent(*event); end.ended || end.failed || end.moved) {
+            endings.push_back(std::move(end));
         }
     }
-    // After the loop: a handler may well call Play(), which takes events itself.
-    if (ending.ended) {
-        Q_EMIT endOfStream();
-    } else if (ending.failed) {
-        Q_EMIT playbackFailed(ending.reason);
+    // After the loop: a handler may well call Play(), which takes events itself, and makes the
+    // endings not told yet stale.
+    const unsigned long generation = generation_;
+    for (const Ending& ending : endings) {
+        if (generation_ != generation) {
+            break;
+        }
+        if (ending.moved) {
+            Q_EMIT nextStarted();
+        } else if (ending.ended) {
+            Q_EMIT endOfStream();
+        } else {
+            Q_EMIT playbackFailed(ending.reason);
+        }
     }
 }
 
@@ -172,6 +186,19 @@ MpvMedia::Ending MpvMedia::HandleEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE:
         mpvEntry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        if (moving_ && movingTo_ == 0) {
+            for (const auto& [entry, name] : appended_) {
+                if (entry == mpvEntry_) {
+                    movingTo_ = entry;
+                }
+            }
+        }
+        return {};
+    case MPV_EVENT_IDLE:
+        if (moving_) { // nothing followed after all
+            StopQuietly();
+            return {.ended = true, .failed = false, .moved = false, .reason = {}};
+        }
         return {};
     case MPV_EVENT_FILE_LOADED:
         if (start_ != nullptr && !start_->loaded && mpvEntry_ == currentEntry_) {
@@ -184,11 +211,33 @@ MpvMedia::Ending MpvMedia::HandleEvent(const mpv_event& event) {
             start_->started = true;
             Q_EMIT playbackRestarted();
         }
+        if (moving_ && movingTo_ != 0 && mpvEntry_ == movingTo_) {
+            currentEntry_ = movingTo_;
+            while (!appended_.empty() && appended_.front().first != movingTo_) {
+                appended_.erase(appended_.begin());
+            }
+            fileName_ = appended_.front().second;
+            appended_.erase(appended_.begin());
+            moving_ = false;
+            movingTo_ = 0;
+            state_ = PlayState::Playing;
+            if (appended_.empty()) {
+                SetGapless(false); // until the caller names the song after this one
+            }
+            Q_EMIT playbackRestarted();
+            return {.ended = false, .failed = false, .moved = true, .reason = {}};
+        }
         return {};
     case MPV_EVENT_END_FILE: {
         const auto& end = *static_cast<const mpv_event_end_file*>(event.data);
         if (end.playlist_entry_id == mpvEntry_) {
             mpvEntry_ = 0;
+        }
+        if (moving_ && movingTo_ != 0 && end.playlist_entry_id == movingTo_) {
+            // The next song ended before its audio started: it could not be opened or played.
+            // The song before ended all the same; the caller starts the next one itself.
+            StopQuietly();
+            return {.ended = true, .failed = false, .moved = false, .reason = {}};
         }
         // Ends of replaced or stopped entries arrive late, with reason STOP: not ours.
         if (currentEntry_ == 0 || end.playlist_entry_id != currentEntry_) {
@@ -203,14 +252,23 @@ MpvMedia::Ending MpvMedia::HandleEvent(const mpv_event& event) {
             return {};
         }
         if (end.reason == MPV_END_FILE_REASON_EOF) {
-            return {.ended = true, .failed = false, .reason = {}};
+            if (!appended_.empty()) {
+                moving_ = true; // told once the next song has started, or has failed to
+                state_ = PlayState::Playing;
+                return {};
+            }
+            return {.ended = true, .failed = false, .moved = false, .reason = {}};
         }
-        // Anything else ends the song all the same; the caller goes on with the next one.
+        // Anything else ends the song all the same; the caller goes on with the next one, and
+        // mpv does not move on to it by itself.
+        if (!appended_.empty()) {
+            StopQuietly();
+        }
         std::string reason =
             end.reason == MPV_END_FILE_REASON_ERROR && end.error < 0
                 ? MpvErrorText(end.error)
                 : "the player stopped it (reason " + std::to_string(end.reason) + ")";
-        return {.ended = false, .failed = true, .reason = std::move(reason)};
+        return {.ended = false, .failed = true, .moved = false, .reason = std::move(reason)};
     }
     default:
         return {};
@@ -221,6 +279,7 @@ void MpvMedia::SetFileName(const std::string& fileName) {
     if (state_ != PlayState::Stopped) {
         StopPlayer();
     }
+    ForgetNext();
     fileName_ = fileName;
     if (!fileName.empty() && !IsReadableRegularFile(fileName)) {
         throw IoError("Cannot open file " + fileName);
@@ -240,6 +299,8 @@ void MpvMedia::Play() {
     if (mpvPaused_) {
         SetPause(false); // a file loaded while paused would not start
     }
+    ForgetNext(); // "replace" empties mpv's playlist
+    ++generation_;
     const std::string argument = FileArgument(path);
     const char* args[] = {"loadfile", argument.c_str(), "replace", nullptr};
     mpv_node result{};
@@ -334,10 +395,70 @@ void MpvMedia::Stop() {
 }
 
 void MpvMedia::StopPlayer() {
+    ++generation_;
     currentEntry_ = 0;
     state_ = PlayState::Stopped;
+    ForgetNext(); // "stop" empties mpv's playlist
     const char* args[] = {"stop", nullptr};
     Command(args, "Cannot stop the player");
+}
+
+void MpvMedia::StopQuietly() {
+    try {
+        StopPlayer();
+    } catch (const Error&) {
+        // mpv refused to stop: it has nothing left to play anyway.
+    }
+}
+
+void MpvMedia::ForgetNext() {
+    // Before "stop" or "replace": with gapless audio on, mpv would first play out what its
+    // output holds, and the command would wait for it.
+    SetGapless(false);
+    appended_.clear();
+    moving_ = false;
+    movingTo_ = 0;
+}
+
+void MpvMedia::SetGapless(bool on) {
+    if (on == gapless_) {
+        return;
+    }
+    gapless_ = on;
+    mpv_set_property_string(handle_.get(), "gapless-audio", on ? "weak" : "no");
+}
+
+void MpvMedia::SetNextFileName(const std::string& fileName) {
+    if (moving_ || currentEntry_ == 0 || start_ != nullptr) {
+        return; // the move under way is checked by the caller when it is reported
+    }
+    if (appended_.size() == 1 && appended_.front().second == fileName) {
+        return;
+    }
+    if (!appended_.empty()) {
+        const char* clear[] = {"playlist-clear", nullptr}; // all but the current entry
+        if (mpv_command(handle_.get(), clear) < 0) {
+            return;
+        }
+        appended_.clear();
+        SetGapless(false);
+    }
+    // A file that cannot be opened is not handed over: the caller meets it when it plays it.
+    if (fileName.empty() || !IsReadableRegularFile(fileName)) {
+        return;
+    }
+    const std::string argument = FileArgument(fileName);
+    const char* args[] = {"loadfile", argument.c_str(), "append", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(handle_.get(), args, &result) < 0) {
+        return;
+    }
+    const std::int64_t entry = PlaylistEntryId(result);
+    mpv_free_node_contents(&result);
+    if (entry > 0) {
+        appended_.emplace_back(entry, fileName);
+        SetGapless(true);
+    }
 }
 
 void MpvMedia::SetPause(bool pause) {

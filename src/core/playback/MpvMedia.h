@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -21,9 +23,15 @@ double MpvVolumeFromHundredthsOfDecibel(int hundredthsOfDecibel);
 // The player of the program: a thin owner of one libmpv player.
 //
 // - Audio only: no video, no subtitles, no terminal, no configuration files, no scripts, no key
-//   bindings. Each file is played alone ("loadfile ... replace"); gapless audio is off, so a
-//   file ends (MPV_EVENT_END_FILE) only once its last audio has left the audio device, and the
-//   next file opens the device afresh.
+//   bindings. Play() plays a file alone ("loadfile ... replace").
+// - It plays ahead: the next song (SetNextFileName) is appended to mpv's playlist ("loadfile
+//   ... append"), which mpv opens and reads while the current song plays (prefetch-playlist)
+//   and plays right after it on the same open audio output (gapless-audio "weak": the output
+//   stays open while the audio format stays the same). Gapless audio is on only while a next
+//   song waits: without one a file ends (MPV_EVENT_END_FILE) once its last audio has left the
+//   audio device, as before, so that Play() never waits for the output to drain. The move to
+//   the next song is reported once, as nextStarted, when its audio has started; a next song
+//   that mpv cannot open or start is reported as a plain endOfStream of the song before.
 // - Events reach the object on the thread that created it (the user-interface thread): mpv's
 //   wakeup callback posts a PostedCall into the Qt event loop, which takes every waiting event
 //   (a load in progress holds it back until the load has ended, see EventHold). No timer polls.
@@ -72,6 +80,8 @@ public:
     double Duration() const override;
     void SetVolume(int hundredthsOfDecibel) override;
     void SetMute(bool mute) override;
+    bool PlaysAhead() const override { return true; }
+    void SetNextFileName(const std::string& fileName) override;
 
     // An mpv property as text, "" when unavailable (diagnostics and tests: "volume", "mute",
     // "pause", "current-ao", "idle-active", ...).
@@ -82,10 +92,11 @@ public:
 
 Q_SIGNALS:
     // Timing hooks, used by bench_playback (the program needs neither). Both are emitted from
-    // inside Play(), for the file it starts: fileLoaded when mpv has opened the file and chosen
-    // its tracks (MPV_EVENT_FILE_LOADED), playbackRestarted when mpv starts its audio (the first
-    // MPV_EVENT_PLAYBACK_RESTART after that). Play() can still fail after playbackRestarted,
-    // when no audio device opened.
+    // inside Play(), for the file it starts (playbackRestarted also when the next song has
+    // started in its own time, just before nextStarted): fileLoaded when mpv has opened the file
+    // and chosen its tracks (MPV_EVENT_FILE_LOADED), playbackRestarted when mpv starts its audio
+    // (the first MPV_EVENT_PLAYBACK_RESTART after that). Play() can still fail after
+    // playbackRestarted, when no audio device opened.
     void fileLoaded();
     void playbackRestarted();
 
@@ -108,12 +119,18 @@ private:
     struct Ending {
         bool ended = false;  // played to its end
         bool failed = false; // broke off after it started
+        bool moved = false;  // played to its end, and the next song has started
         std::string reason;  // why it broke off
     };
     // Applies one event; says how the current file ended when the event is its end.
     Ending HandleEvent(const mpv_event& event);
     void WaitForStart(const std::string& path);
     void StopPlayer();
+    // StopPlayer while taking events: a refusal is not the caller's business.
+    void StopQuietly();
+    // Forgets the next song (mpv's playlist keeps only the current entry).
+    void ForgetNext();
+    void SetGapless(bool on);
     void SetPause(bool pause);
     void Command(const char* const* args, const char* what);
 
@@ -130,6 +147,17 @@ private:
     std::int64_t mpvEntry_ = 0;
     // Set while Play() waits for the start of currentEntry_.
     Start* start_ = nullptr;
+    // The entries appended after the current one, with their file names, oldest first.
+    std::vector<std::pair<std::int64_t, std::string>> appended_;
+    // The current entry played to its end and mpv is moving on to an appended one.
+    bool moving_ = false;
+    // Counts what replaces or stops the current song (Play from the start, Stop), so that
+    // endings taken before it are not told after it.
+    unsigned long generation_ = 0;
+    // What gapless-audio is set to.
+    bool gapless_ = false;
+    // The appended entry mpv started while moving (0: none yet).
+    std::int64_t movingTo_ = 0;
 };
 
 } // namespace zephorn

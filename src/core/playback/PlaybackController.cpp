@@ -11,6 +11,7 @@
 #include "core/settings/SettingsFile.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace zephorn {
@@ -34,6 +35,18 @@ void Call(const std::function<void()>& hook) {
     }
 }
 
+// Counts the controller's own changes of the queue while it lives.
+class OwnChanges {
+public:
+    explicit OwnChanges(int& count) : count_(count) { ++count_; }
+    ~OwnChanges() { --count_; }
+    OwnChanges(const OwnChanges&) = delete;
+    OwnChanges& operator=(const OwnChanges&) = delete;
+
+private:
+    int& count_;
+};
+
 } // namespace
 
 PlaybackController::PlaybackController(Library& library, MediaControl& media, const ErrorLog& log,
@@ -44,11 +57,82 @@ PlaybackController::PlaybackController(Library& library, MediaControl& media, co
       queue_(library, settings, status, fill_, *this) {
     connect(&media_, &MediaControl::endOfStream, this, &PlaybackController::MediaEndOfStream);
     connect(&media_, &MediaControl::playbackFailed, this, &PlaybackController::MediaFailed);
+    connect(&media_, &MediaControl::nextStarted, this, &PlaybackController::MediaNextStarted);
+
+    const SongList& queue = library_.QueueList();
+    const auto queueChanged = [this] { QueueChanged(); };
+    connect(&queue, &SongList::rowsInserted, &watcher_, queueChanged);
+    connect(&queue, &SongList::rowsRemoved, &watcher_, queueChanged);
+    connect(&queue, &SongList::rowsMoved, &watcher_, queueChanged);
+    connect(&queue, &SongList::modelReset, &watcher_, queueChanged);
+    connect(&queue, &SongList::dataChanged, &watcher_, queueChanged);
+    connect(&queue, &SongList::layoutChanged, &watcher_, queueChanged);
+    // A change of the song list (a load, a removal) moves its entries: the pick is drawn again
+    // once the change is over.
+    const SongList& songs = library_.SongsByName();
+    const auto songsChanged = [this] {
+        if (ahead_) {
+            ahead_.reset();
+            PrepareNext();
+        }
+    };
+    connect(&songs, &SongList::rowsInserted, &watcher_, songsChanged);
+    connect(&songs, &SongList::rowsRemoved, &watcher_, songsChanged);
+    connect(&songs, &SongList::rowsMoved, &watcher_, songsChanged);
+    connect(&songs, &SongList::modelReset, &watcher_, songsChanged);
+    connect(&songs, &SongList::dataChanged, &watcher_, songsChanged);
+    connect(&songs, &SongList::layoutChanged, &watcher_, songsChanged);
 }
 
-bool PlaybackController::TryPlay(const Song& song) {
+void PlaybackController::QueueChanged() {
+    if (ownChanges_ > 0) {
+        return;
+    }
+    ahead_.reset();
+    PrepareNext();
+}
+
+void PlaybackController::PrepareNext(bool draw) {
+    if (!active_ || !media_.PlaysAhead()) {
+        return;
+    }
+    const SongList& queue = library_.QueueList();
+    std::string next;
+    if (queue.Count() > 1) {
+        ahead_.reset();
+        if (const Song* song = queue.Objects(1)) {
+            next = song->FileName();
+        }
+    } else if (queue.Count() == 1) {
+        if (!ahead_ && draw) {
+            const SongList& songs = library_.SongsByName();
+            if (const RandomFill::Pick pick = fill_.PickAhead();
+                pick.outcome == RandomFill::Pick::Outcome::Picked) {
+                ahead_ = AheadPick{pick.index, songs.Strings(pick.index)};
+            }
+        }
+        if (ahead_) {
+            if (const Song* song = library_.SongsByName().Objects(ahead_->index)) {
+                next = song->FileName();
+            }
+        } else if (!draw) {
+            drawLater_.Post();
+        }
+    }
+    if (next != nextFile_) {
+        nextFile_ = next;
+        media_.SetNextFileName(next);
+    }
+}
+
+bool PlaybackController::TryPlay(const Song& song, bool started) {
     const std::string& file = song.FileName();
     LogQuietly(log_, "Play " + file);
+    if (started && media_.FileName() == file &&
+        media_.State() != MediaControl::PlayState::Stopped) {
+        return true; // the player moved on to it by itself
+    }
+    nextFile_.clear(); // opening a file forgets the next one
     try {
         media_.SetFileName("");
         media_.SetFileName(file);
@@ -67,17 +151,20 @@ bool PlaybackController::TryPlay(const Song& song) {
     }
 }
 
-bool PlaybackController::PlayFromQueue() {
+bool PlaybackController::PlayFromQueue(bool started) {
+    OwnChanges own(ownChanges_);
     SongList& queue = library_.QueueList();
     while (queue.Count() > 0) {
         const Song* song = queue.Objects(0);
         const std::string text = queue.Strings(0);
         try {
-            if (song && TryPlay(*song)) {
+            if (song && TryPlay(*song, started)) {
                 active_ = true;
                 startedText_ = text;
                 fill_.Played(text);
                 ++songsStarted_;
+                ahead_.reset();
+                PrepareNext();
                 return true;
             }
         } catch (const AudioOutputError& e) {
@@ -101,6 +188,7 @@ bool PlaybackController::PlayFromQueue() {
 }
 
 bool PlaybackController::SongFailed(const std::string& text) {
+    ahead_.reset(); // drawn without the chain, which now holds a song
     return fill_.ChainFailed(text) >= kMaxFailuresInARow;
 }
 
@@ -141,29 +229,41 @@ void PlaybackController::FinishSong() {
     EndSong();
 }
 
-void PlaybackController::EndSong() {
+void PlaybackController::EndSong(bool nextStarted) {
+    OwnChanges own(ownChanges_);
     view_.songStatus.clear();
     view_.remaining = view_.elapsed = kNotAvailable;
     const bool allFailed = AdvanceQueue();
     if (library_.QueueList().Count() > 0) {
-        if (PlayFromQueue()) {
+        if (PlayFromQueue(nextStarted)) {
             StartTimerAndPanel();
         }
     } else if (allFailed) {
         StopAfterFailures();
     } else {
         active_ = false; // nothing to pick: nothing plays
+        if (nextStarted) {
+            media_.Stop(); // not ours to play
+        }
     }
     Q_EMIT changed();
 }
 
 bool PlaybackController::AdvanceQueue() {
+    OwnChanges own(ownChanges_);
     SongList& queue = library_.QueueList();
     if (queue.Count() > 0) {
         queue.Delete(0);
     }
     if (queue.Count() == 0) {
         try {
+            // Drawn when the song started; the changes that would make it stale drop it.
+            if (const std::optional<AheadPick> ahead = std::exchange(ahead_, std::nullopt);
+                ahead && ahead->index < library_.SongsByName().Count() &&
+                library_.SongsByName().Strings(ahead->index) == ahead->text) {
+                TakeRandomPick(ahead->index);
+                return false;
+            }
             return PickRandomSong() == Pick::AllFailed;
         } catch (const std::exception&) {
             LogQuietly(log_, "Program encountered error in FinishSong Procedure");
@@ -174,7 +274,6 @@ bool PlaybackController::AdvanceQueue() {
 
 // The random fill decides which song; the song list and the artist view follow it.
 PlaybackController::Pick PlaybackController::PickRandomSong() {
-    SongList& songs = library_.SongsByName();
     const RandomFill::Pick pick = fill_.PickNext(true);
     if (pick.outcome == RandomFill::Pick::Outcome::NoSongs) {
         LogQuietly(log_, "Program encountered error in FinishSong Procedure");
@@ -183,7 +282,13 @@ PlaybackController::Pick PlaybackController::PickRandomSong() {
     if (pick.outcome == RandomFill::Pick::Outcome::AllFailed) {
         return Pick::AllFailed;
     }
-    const int c = pick.index;
+    TakeRandomPick(pick.index);
+    return Pick::Picked;
+}
+
+void PlaybackController::TakeRandomPick(int c) {
+    OwnChanges own(ownChanges_);
+    SongList& songs = library_.SongsByName();
     const std::string text = songs.Strings(c);
     library_.QueueList().AddObject(text, songs.Objects(c));
     songs.SetItemIndex(c);
@@ -194,12 +299,14 @@ PlaybackController::Pick PlaybackController::PickRandomSong() {
         library_.ShowArtistTitles();
         library_.ArtistTitles().SetItemIndex(library_.ArtistTitles().IndexOf(TitleFromName(text)));
     }
-    return Pick::Picked;
 }
 
 void PlaybackController::GoIdle() {
+    OwnChanges own(ownChanges_);
     view_.timerRunning = false;
     active_ = false;
+    ahead_.reset();
+    nextFile_.clear();
     fill_.EndChain();
     try {
         media_.Stop();
@@ -227,10 +334,23 @@ void PlaybackController::MediaEndOfStream() {
     FinishSong();
 }
 
+void PlaybackController::MediaNextStarted() {
+    if (!active_) {
+        media_.Stop(); // stopped meanwhile: nothing is to play
+        return;
+    }
+    nextFile_.clear(); // the player has taken it
+    view_.progressVisible = false;
+    Call(hooks_.endOfStreamWindows);
+    fill_.EndChain();
+    EndSong(true);
+}
+
 void PlaybackController::MediaFailed(const std::string& reason) {
     if (!active_) {
         return;
     }
+    OwnChanges own(ownChanges_);
     LogQuietly(log_, "Failed to play Song - " + media_.FileName() +
                          " - stopped while playing: " + reason);
     view_.progressVisible = false;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/EventHold.h"
 #include "core/playback/PlayQueue.h"
 #include "core/playback/RandomFill.h"
 
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zephorn {
@@ -47,6 +49,14 @@ struct TransportView {
 // deleted, drops it and plays the next, picking a random song of the song list when the queue
 // runs dry. Owns the transport commands and the time display. Runs on the user-interface thread;
 // the player's end of stream arrives there too.
+//
+// With a player that plays ahead, the controller names the next song as soon as a song starts:
+// queue entry 1, or, with nothing else queued, a random pick drawn right after (and drawn again
+// whenever the queue or the song list changes meanwhile), which the player plays without a
+// gap. When the player reports that it has moved on, the controller applies the same rules as
+// at an end of stream (the entry dropped, the pick queued and announced, the "Play " line),
+// only without opening the file again; should the song that started not be the one the rules
+// name at that moment, the right one is started instead.
 class PlaybackController : public QObject, public SongStarter {
     Q_OBJECT
 
@@ -105,6 +115,8 @@ public:
     void ProgressReleased(int x, int width);
 
     void MediaEndOfStream();
+    // The player moved on to the next song by itself.
+    void MediaNextStarted();
     // The song broke off with an error after it started: it is logged, counts as failed, and
     // the next song plays as after an end of stream.
     void MediaFailed(const std::string& reason);
@@ -116,14 +128,24 @@ private:
     enum class Pick { Picked, NoSongs, AllFailed };
 
     // Plays queue entry 0, skipping songs that fail; false when nothing plays in the end.
-    bool PlayFromQueue();
-    bool TryPlay(const Song& song);
+    // With `started`, the player already plays the next song: entry 0 is taken as started when
+    // it is that song.
+    bool PlayFromQueue(bool started = false);
+    bool TryPlay(const Song& song, bool started);
     // Ends the current song and plays the next, keeping the chain of failed songs.
-    void EndSong();
+    void EndSong(bool nextStarted = false);
+    // Names the song after the current one to a player that plays ahead. A random pick is drawn
+    // only with `draw`; otherwise its draw is posted, so that a burst of changes (Random 5, a
+    // load) draws once, after it.
+    void PrepareNext(bool draw = false);
+    // The host changed the queue: the next song may be another one.
+    void QueueChanged();
     // Drops entry 0 and, with the queue dry, picks a song at random; true when no song could
     // be picked because every song of the song list has failed.
     bool AdvanceQueue();
     Pick PickRandomSong();
+    // Queues song list entry c as the random pick and shows it.
+    void TakeRandomPick(int c);
     // Records a song (its queue text) that could not be played; true when playback must stop.
     bool SongFailed(const std::string& text);
     void StopAfterFailures();
@@ -148,6 +170,21 @@ private:
     // The queue text of the song started last.
     std::string startedText_;
     std::uint64_t songsStarted_ = 0;
+
+    // The random pick drawn ahead of time for the end of the current song.
+    struct AheadPick {
+        int index;
+        std::string text;
+    };
+    std::optional<AheadPick> ahead_;
+    // The file last named to the player as the next song.
+    std::string nextFile_;
+    // Set while the controller changes the queue itself.
+    int ownChanges_ = 0;
+    // The receiver of the queue's and the song list's signals, so that they end with this object.
+    QObject watcher_;
+    // The random pick drawn once the current change is over.
+    PostedCall drawLater_{[this] { PrepareNext(true); }};
 };
 
 } // namespace zephorn

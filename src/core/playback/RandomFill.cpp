@@ -127,6 +127,14 @@ RandomFill::Pick RandomFill::PickNext(bool reseed) {
     return {Pick::Outcome::AllFailed, -1}; // not reached: some song is neither failed nor recent
 }
 
+RandomFill::Pick RandomFill::PickAhead() {
+    std::unordered_set<std::string> chain;
+    std::swap(chain, failed_);
+    const Pick pick = PickNext(true);
+    std::swap(chain, failed_);
+    return pick;
+}
+
 int RandomFill::PickToQueue(const SongList& queue) {
     keptOut_.clear();
     LocateRecent(songs_.Count(), keptOut_);

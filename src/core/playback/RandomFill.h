@@ -62,6 +62,9 @@ public:
     // The song to play next: an index into the song list. Reseeds the random source first when
     // `reseed`.
     Pick PickNext(bool reseed);
+    // The pick drawn ahead of time, while a song plays, for when it ends: as PickNext(true), but
+    // with the failure chain left out of account, since the song's end starts a new chain.
+    Pick PickAhead();
     // One song for Random 5: neither in `queue`, nor played within the window, nor failed in
     // the chain; an index into the song list, -1 when there is none. Does not reseed (Random 5
     // reseeds once: Reseed()).

@@ -4,6 +4,7 @@
 #include "core/library/SongNames.h"
 #include "support/PlaybackFixture.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <random>
@@ -75,6 +76,7 @@ TEST_F(EnduranceTest, TwoThousandSongsInARow) {
         default:
             break;
         }
+        QCoreApplication::processEvents(); // a random pick drawn ahead, when the player plays ahead
         if (media.State() == MediaControl::PlayState::Playing) {
             media.FinishCurrent();
         }
@@ -83,7 +85,8 @@ TEST_F(EnduranceTest, TwoThousandSongsInARow) {
     const int failures = LogLinesContaining("Failed to play Song - ");
     const auto& calls = media.Calls();
     const auto starts = std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
-        return c.rfind("SetFileName:", 0) == 0 && c != "SetFileName:";
+        return (c.rfind("SetFileName:", 0) == 0 && c != "SetFileName:") ||
+               c.rfind("NextStarted:", 0) == 0; // moved on by itself
     });
     EXPECT_EQ(plays, starts) << "one Play line for every song start";
     EXPECT_GT(failures, kTransitions / 20);

@@ -216,6 +216,115 @@ TEST_F(MpvMediaTest, PlaysTheNextSongFromTheEndHandler) {
     EXPECT_EQ(media.State(), PlayState::Stopped);
 }
 
+// Playing ahead: mpv moves on to the next song by itself, each move is reported once as
+// nextStarted, and the end of the last song as endOfStream.
+TEST_F(MpvMediaTest, MovesOnToTheNextSongsByItself) {
+    const std::vector<std::string> songs = {ShortSong("one.mp3"), ShortSong("two two.mp3"),
+                                            ShortSong("three.mp3")};
+    std::vector<std::string> started;
+    QObject::connect(&media, &MediaControl::nextStarted, [&] {
+        started.push_back(media.FileName());
+        EXPECT_EQ(media.State(), PlayState::Playing);
+        if (started.size() == 1) {
+            media.SetNextFileName(songs[2]);
+        }
+    });
+    media.SetFileName(songs[0]);
+    media.Play();
+    media.SetNextFileName(ShortSong("replaced.mp3"));
+    media.SetNextFileName(songs[1]); // replaces the one named before
+    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }, 10s));
+    ASSERT_TRUE(Idle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started, std::vector<std::string>(songs.begin() + 1, songs.end()));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(media.State(), PlayState::Stopped);
+    EXPECT_EQ(media.FileName(), songs[2]);
+}
+
+// The program is busy while two short songs play through: the move and the end arrive
+// together, and both are told, in order.
+TEST_F(MpvMediaTest, AMoveAndAnEndTakenTogetherAreBothTold) {
+    std::vector<std::string> told;
+    QObject::connect(&media, &MediaControl::nextStarted,
+                     [&] { told.push_back("moved to " + media.FileName()); });
+    QObject::connect(&media, &MediaControl::endOfStream,
+                     [&] { told.push_back("ended " + media.FileName()); });
+    const std::string second = ShortSong("second.mp3");
+    media.SetFileName(ShortSong());
+    media.Play();
+    media.SetNextFileName(second);
+    ASSERT_TRUE(testing::WaitWithoutEvents(
+        [&] { return media.PropertyText("idle-active") == "yes"; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"moved to " + second, "ended " + second}));
+    EXPECT_EQ(media.State(), PlayState::Stopped);
+}
+
+// A next song that cannot be played is not moved to: the song before simply ends, and the
+// caller meets the failure when it plays the next song itself.
+TEST_F(MpvMediaTest, ANextSongThatFailsEndsTheSongBeforeOnly) {
+    struct Case {
+        const char* name;
+        std::string content; // empty: the file is missing
+    };
+    const Case cases[] = {
+        {"missing.mp3", ""},
+        {"not a song.mp3", std::string(20000, 'x')},
+        {"cut in its header.mp3", ReadBytes(kDemoSong).substr(0, 40)},
+    };
+    int moves = 0;
+    QObject::connect(&media, &MediaControl::nextStarted, [&] { ++moves; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string next = folder / c.name;
+        if (!c.content.empty()) {
+            WriteBytes(next, c.content);
+        }
+        const int endsBefore = ends;
+        const std::string song = ShortSong();
+        media.SetFileName(song);
+        media.Play();
+        media.SetNextFileName(next);
+        ASSERT_TRUE(WaitUntil([&] { return ends > endsBefore; }, 10s));
+        ASSERT_TRUE(Idle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ends, endsBefore + 1);
+        EXPECT_EQ(moves, 0);
+        EXPECT_EQ(media.State(), PlayState::Stopped);
+        EXPECT_EQ(media.FileName(), song);
+        // The caller plays it and hears why it fails.
+        EXPECT_THROW(
+            {
+                media.SetFileName(next);
+                media.Play();
+            },
+            IoError);
+    }
+}
+
+TEST_F(MpvMediaTest, ForgetsTheNextSongWhenToldOrWhenAnotherPlays) {
+    int moves = 0;
+    QObject::connect(&media, &MediaControl::nextStarted, [&] { ++moves; });
+    media.SetFileName(ShortSong());
+    media.Play();
+    media.SetNextFileName(ShortSong("two.mp3"));
+    media.SetNextFileName("");
+    ASSERT_TRUE(WaitUntil([&] { return ends == 1; }, 10s));
+    ASSERT_TRUE(Idle());
+
+    media.SetFileName(ShortSong());
+    media.Play();
+    media.SetNextFileName(ShortSong("two.mp3"));
+    media.SetFileName(ShortSong("three.mp3")); // opening another file forgets it
+    media.Play();
+    ASSERT_TRUE(WaitUntil([&] { return ends == 2; }, 10s));
+    ASSERT_TRUE(Idle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(ends, 2);
+}
+
 TEST_F(MpvMediaTest, DoesNotReportTheEndOfAReplacedSong) {
     media.SetFileName(ShortSong()); // about 0.5 s
     media.Play();

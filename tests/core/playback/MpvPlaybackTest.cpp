@@ -86,6 +86,43 @@ TEST_F(MpvPlaybackTest, AFileCutWhilePlayingEndsAndTheNextSongPlays) {
     EXPECT_EQ(controller.View().songStatus, "Artist 1 - Title 1");
 }
 
+// Short songs queued after each other, one of them not a song at all: the player moves on to
+// the good ones by itself, and the bad one is met as it always was: its "Play " line, its
+// failure line, and the song after it plays.
+TEST_F(MpvPlaybackTest, QueuedSongsFollowEachOtherAndABadOneIsSkipped) {
+    const std::string demo = ReadBytes(kDemoSong);
+    const std::vector<std::string> contents = {demo.substr(0, 6000), std::string(20000, 'x'),
+                                               demo.substr(0, 6000), demo.substr(0, 6000)};
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const std::string path = dir / ("short " + std::to_string(i) + ".mp3");
+        WriteBytes(path, contents[i] + testing::Id3v1("Title " + std::to_string(i),
+                                                      "Artist " + std::to_string(i)));
+        songFiles.push_back(path);
+        library.AddSong(path);
+    }
+    library.PrepareSongList();
+    int moves = 0;
+    QObject::connect(&media, &MediaControl::nextStarted, [&] { ++moves; });
+    for (int i = 0; i < 4; ++i) {
+        Queue(i);
+    }
+    ASSERT_TRUE(Plays(0));
+    ASSERT_TRUE(WaitUntil([&] { return Plays(3); }, 10s)) << Log();
+    EXPECT_THAT(testing::Texts(library.QueueList()), ElementsAre("Artist 3 - Title 3"));
+    EXPECT_EQ(moves, 1); // from song 2 to song 3; song 2 was started after the failure
+    const std::string text = Log();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(text.find("Play " + songFiles[i]), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("Failed to play Song - " + songFiles[1] +
+                        " - Possiblly corrupt or missing file - during TSong.Play"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Failed to play Song - " + songFiles[2]), std::string::npos) << text;
+    controller.Tick();
+    EXPECT_EQ(controller.View().songStatus, "Artist 3 - Title 3");
+}
+
 // The audio device goes away while a song plays (mpv ends the song with an error) and is back
 // by the time the program hears of it: the song is logged as failed, the next one plays.
 TEST_F(MpvPlaybackTest, ASongThatBreaksOffIsFollowedByTheNext) {
