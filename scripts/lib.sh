@@ -8,6 +8,7 @@ ZEPHORN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmpv-dev libssl-dev
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
   xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   ccache
@@ -16,9 +17,11 @@ ZEPHORN_PACKAGES=(
 # Debian 12 packages only the tests need (scripts/test installs them too): lame writes song files
 # with ID3v2 tags; desktop-file-utils and appstream validate the desktop entry and the metainfo;
 # dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies; libglib2.0-dev reads the playlist
-# association back as the desktop does.
+# association back as the desktop does; chromium (headless) drives the guest page of party mode and
+# zbar-tools' zbarimg reads its QR code back from a screenshot.
 ZEPHORN_TEST_PACKAGES=(
   lame desktop-file-utils appstream dpkg-dev libglib2.0-dev
+  chromium zbar-tools
 )
 
 zephorn_sudo() {
