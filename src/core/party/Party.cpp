@@ -61,8 +61,11 @@ PartyResponse Party::Handle(const PartyRequest& request) {
     if (request.query.size() > PartyBounds::kMaxQueryBytes) {
         return Refusal(414, "The request is too long.");
     }
-    const QUrlQuery query(
-        QString::fromUtf8(request.query.data(), static_cast<qsizetype>(request.query.size())));
+    // A form's query writes a blank as "+" (and a plus as "%2B").
+    QString rawQuery =
+        QString::fromUtf8(request.query.data(), static_cast<qsizetype>(request.query.size()));
+    rawQuery.replace(QLatin1Char('+'), QLatin1String("%20"));
+    const QUrlQuery query(rawQuery);
     const auto value = [&](const char* key) {
         return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded).toStdString();
     };

@@ -4,6 +4,7 @@
 #include "core/party/Party.h"
 
 #include <QAbstractHttpServer>
+#include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -15,6 +16,16 @@
 #include <QUrl>
 #include <exception>
 #include <unordered_set>
+
+// The page is compiled into zephorn_core, a static library: nothing refers to its resource
+// object, so it is registered by name (which must be declared in the global namespace).
+static void RegisterGuestPage() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(party);
+        return true;
+    }();
+    (void)registered;
+}
 
 namespace zephorn {
 
@@ -187,6 +198,15 @@ bool PartyServer::Running() const noexcept {
 
 int PartyServer::OpenConnections() const noexcept {
     return server_ ? server_->tcp->Open() : 0;
+}
+
+std::string PartyServer::GuestPage() {
+    RegisterGuestPage();
+    QFile file(QStringLiteral(":/party/guest.html"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error("The guest page is missing from the program.");
+    }
+    return file.readAll().toStdString();
 }
 
 std::string PartyServer::AddressFor(const std::string& host, int port, const std::string& token) {

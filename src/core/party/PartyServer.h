@@ -32,6 +32,9 @@ public:
     int Port() const noexcept { return port_; }
     int OpenConnections() const noexcept;
 
+    // The guest page, one HTML file compiled into the program.
+    static std::string GuestPage();
+
     // The page's address for guests: "http://host:port/?t=token".
     static std::string AddressFor(const std::string& host, int port, const std::string& token);
     // This machine's first IPv4 address on a network (not loopback, not link-local), or

@@ -356,6 +356,10 @@ TEST_F(PartyTest, SearchIgnoresCaseAndAccentsAndAnswersWithoutPaths) {
         EXPECT_EQ(found, c.found) << c.query;
         EXPECT_THAT(r.body, Not(HasSubstr(dir.Path()))) << c.query;
     }
+    // A browser's form writes a blank as "+" and a plus as "%2B".
+    EXPECT_THAT(Parsed(Get("/search", "q=ros+hoppi"))[QStringLiteral("results")].toArray(),
+                ElementsAre(QJsonValue(QStringLiteral("Sigur Rós - Hoppípolla"))));
+    EXPECT_THAT(Parsed(Get("/search", "q=%2B"))[QStringLiteral("results")].toArray(), IsEmpty());
     // The list changes; the search follows.
     AddNamed({{"Björk", "Army of Me"}});
     EXPECT_THAT(party.Search("bjork army"), ElementsAre("Björk - Army of Me"));
