@@ -3,6 +3,8 @@
 #include "base/TextCodec.h"
 #include "core/library/Playlist.h"
 #include "core/library/RemoveSong.h"
+#include "core/party/Party.h"
+#include "core/party/PartyServer.h"
 #include "core/playback/MediaControl.h"
 #include "gui/AddFolderDialog.h"
 #include "gui/ErrorReport.h"
@@ -85,6 +87,7 @@ MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, Medi
     ConnectSearch();
     ConnectHover();
     ConnectOptions();
+    ConnectParty();
     StartUp();
 }
 
@@ -93,6 +96,9 @@ MainWindow::~MainWindow() = default;
 void MainWindow::ShowStatusMessage(std::string_view text) {
     if (logo_) {
         logo_->ShowStatusMessage(DisplayText(text));
+    }
+    if (party_) {
+        party_->NoteAnnouncement(text);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QAction;
+class QDockWidget;
 class QLineEdit;
 class QFrame;
 class QLabel;
@@ -31,6 +32,9 @@ class SongListView;
 class AddFolderDialog;
 class OptionsDialog;
 class PasswordWindow;
+class Party;
+class PartyServer;
+class QrCodeView;
 class UpDownArrows;
 struct PasswordRequest;
 
@@ -124,6 +128,9 @@ private:
 
     // The options dialog and its lock (MainWindowOptions.cpp).
     void ConnectOptions();
+    // Party mode: the guests' page, its address and QR code (MainWindowParty.cpp).
+    void ConnectParty();
+    void onPartyModeTriggered();
     void onOptionsClicked(); // the Options button and Tools > "&Options..."
     void onLockOptionsTriggered();
     void AskForOptionsPassword();
@@ -238,6 +245,14 @@ private:
     QAction* moveUpAction_ = nullptr;
     QAction* moveDownAction_ = nullptr;
     QAction* lockAction_ = nullptr; // mLock: "&Lock Options", marked while the lock is on
+    // Party mode (MainWindowParty.cpp).
+    std::unique_ptr<Party> party_;
+    std::unique_ptr<PartyServer> partyServer_;
+    std::string partyAddressText_;
+    QAction* partyModeAction_ = nullptr; // mPartyMode
+    QDockWidget* partyPanel_ = nullptr;  // dockParty
+    QrCodeView* partyCode_ = nullptr;    // imPartyCode
+    QLabel* partyAddress_ = nullptr;     // lblPartyAddress
 };
 
 } // namespace zephorn

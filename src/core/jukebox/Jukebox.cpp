@@ -5,7 +5,8 @@
 namespace zephorn {
 
 ProgramFiles ProgramFiles::In(const std::string& directory) {
-    return {directory + "zephorn.ini", directory + "zephornlog.txt", directory + "recent.m3u"};
+    return {directory + "zephorn.ini", directory + "zephornlog.txt", directory + "recent.m3u",
+            directory + "party.ini"};
 }
 
 bool CommandLinePlaylist::TakeForLoading() noexcept {

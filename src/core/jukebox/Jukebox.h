@@ -22,8 +22,9 @@ struct ProgramFiles {
     std::string settingsFile;
     std::string errorLog;
     std::string recentPlaylist;
+    std::string partySettings; // party mode's own settings, apart from the fixed settings file
 
-    // The three files in `directory` (which ends with a separator).
+    // The program's files in `directory` (which ends with a separator).
     static ProgramFiles In(const std::string& directory);
 };
 

@@ -261,13 +261,15 @@ TEST_F(GuestPageTest, AGuestsFourthWaitingSongIsRefused) {
     for (int i = 0; i < 4; ++i) { // the first plays at once, three wait
         browser.Tap(QStringLiteral("document.querySelectorAll('#results button')[%1]").arg(i));
         ASSERT_TRUE(WaitFor([&] { return library.QueueList().Count() == i + 1; })) << i;
+        const QString added = QStringLiteral("Artist %1 - Title %1: Added to the queue.").arg(i);
+        ASSERT_TRUE(WaitFor([&] { return browser.Text(QStringLiteral("answer")) == added; }))
+            << i << ": " << browser.Text(QStringLiteral("answer")).toStdString();
     }
     browser.Tap(QStringLiteral("document.querySelectorAll('#results button')[4]"));
-    EXPECT_TRUE(WaitFor([&] {
-        return browser.Text(QStringLiteral("answer")) ==
-               QStringLiteral(
-                   "Artist 4 - Title 4: You have 3 songs waiting: wait for one to play.");
-    }));
+    const QString refused =
+        QStringLiteral("Artist 4 - Title 4: You have 3 songs waiting: wait for one to play.");
+    EXPECT_TRUE(WaitFor([&] { return browser.Text(QStringLiteral("answer")) == refused; }))
+        << browser.Text(QStringLiteral("answer")).toStdString();
     EXPECT_EQ(library.QueueList().Count(), 4);
     // The page shows the three waiting songs.
     EXPECT_TRUE(WaitFor([&] {
