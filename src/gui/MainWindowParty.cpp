@@ -67,7 +67,12 @@ void MainWindow::onPartyModeTriggered() {
     partyCode_->SetText(on ? partyAddressText_ : std::string());
     partyAddress_->setText(on ? QString::fromStdString(partyAddressText_) : QString());
     if (partyPanel_->isVisible() != on) {
-        // The panel takes its room from the central widget: lay the controls out in what is left.
+        // The panel comes beside the controls: the window grows by its width (unless it fills the
+        // screen), so the controls keep their room; they are laid out again in what is left.
+        if (!isMaximized() && !isFullScreen()) {
+            const int panelWidth = partyPanel_->sizeHint().width();
+            resize(width() + (on ? panelWidth : -panelWidth), height());
+        }
         partyPanel_->setVisible(on);
         layout()->activate();
         PlaceControls();

@@ -84,8 +84,8 @@ private Q_SLOTS:
         options.port = FreePort();
         options.Write(*dir / "party.ini");
         MainWindow window(ProgramFiles::In(dir->Path() + "/"), {}, *media);
-        window.resize(1000, 700);
-        window.show();
+        window.show(); // at the window's own design size
+
         QVERIFY(QTest::qWaitForWindowExposed(&window, kTimeoutMs));
 
         auto* partyMode = Find<QAction>(&window, "mPartyMode");
@@ -121,8 +121,21 @@ private Q_SLOTS:
                 QVERIFY2(central->rect().contains(control->geometry()), name);
             }
             QVERIFY(!panel->geometry().intersects(central->geometry()));
+            // ... and no two of the bottom controls run into each other.
+            const std::vector<const char*> bottom = {"bbtnRandom5", "bbtnOptions", "bbtnExit",
+                                                     "lblVolume",   "pbVolume",    "edSearch"};
+            for (std::size_t a = 0; a < bottom.size(); ++a) {
+                for (std::size_t b = a + 1; b < bottom.size(); ++b) {
+                    QVERIFY2(!Find<QWidget>(&window, bottom[a])
+                                  ->geometry()
+                                  .intersects(Find<QWidget>(&window, bottom[b])->geometry()),
+                             qPrintable(QStringLiteral("%1 and %2")
+                                            .arg(QString::fromLatin1(bottom[a]),
+                                                 QString::fromLatin1(bottom[b]))));
+                }
+            }
             QTest::qWait(300);
-            window.resize(1200, 800);
+            window.resize(window.width() + 100, window.height() + 60);
         }
         QCOMPARE(StatusOf(QStringLiteral("http://127.0.0.1:%1/?t=%2").arg(options.port).arg(token)),
                  200);
