@@ -4,6 +4,7 @@
 #include "core/library/Playlist.h"
 #include "core/library/RemoveSong.h"
 #include "core/party/Party.h"
+#include "core/party/PartyLock.h"
 #include "core/party/PartyServer.h"
 #include "core/playback/MediaControl.h"
 #include "gui/AddFolderDialog.h"
@@ -120,7 +121,8 @@ void MainWindow::ConnectHandlers() {
     connect(songListView_, &SongListView::entryDoubleClicked, this,
             [this, &queue] { Command([&] { queue.QueueSelectedSong(); }); });
     connect(songListView_, &SongListView::keyPressed, this, [this, &songs](int key) {
-        if (key == Qt::Key_Delete && jukebox_.Options().AllowPlaylistDeleting) {
+        if (key == Qt::Key_Delete && jukebox_.Options().AllowPlaylistDeleting &&
+            PartyAllows(HostCommand::DeleteFromSongList)) {
             Guarded(this, [&] { RemoveSelectedSong(songs, jukebox_.Log(), *this); });
         }
     });
@@ -143,6 +145,10 @@ void MainWindow::ConnectHandlers() {
             [this, &queue] { Command([&] { queue.EntryDoubleClicked(); }); });
     for (QPushButton* button : {moveUpButton_, moveDownButton_, deleteButton_}) {
         connect(button, &QPushButton::clicked, this, [this, button, &queue] {
+            if (!PartyAllows(button == deleteButton_ ? HostCommand::QueueDelete
+                                                     : HostCommand::QueueMove)) {
+                return;
+            }
             Command([&] {
                 if (button == moveUpButton_) {
                     queue.MoveUp();
@@ -167,7 +173,11 @@ void MainWindow::ConnectHandlers() {
     };
     transport(playButton_, playAction_, [&playback] { playback.PlayClicked(); });
     transport(pauseButton_, pauseAction_, [&playback] { playback.PauseClicked(); });
-    transport(stopButton_, stopAction_, [&playback] { playback.StopClicked(); });
+    transport(stopButton_, stopAction_, [this, &playback] {
+        if (PartyAllows(HostCommand::Stop)) {
+            playback.StopClicked();
+        }
+    });
     transport(skipButton_, skipAction_, [&playback] { playback.SkipClicked(); });
     connect(&playback, &PlaybackController::changed, this, &MainWindow::RenderTransport);
     playback.Callbacks().blankSongCount = [this] { songCountLabel_->clear(); };
@@ -221,6 +231,9 @@ void MainWindow::ConnectHandlers() {
     connect(savePlaylistButton_, &QPushButton::clicked, this, &MainWindow::onSavePlaylistClicked);
     addFolderDialog_ = new AddFolderDialog(jukebox_.Options(), this);
     connect(addFolderDialog_, &AddFolderDialog::folderChosen, this, [this] {
+        if (!PartyAllows(HostCommand::AddFolder)) {
+            return;
+        }
         Command([this] { jukebox_.Songs().LoadDirectory(addFolderDialog_->ChosenFolder()); });
         RenderQueueCommands();
     });
@@ -310,6 +323,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         PlayQueue& queue = jukebox_.Queue();
         if (key->key() == Qt::Key_Delete) {
+            if (!PartyAllows(HostCommand::QueueDelete)) {
+                return true;
+            }
             const Qt::KeyboardModifiers mods = key->modifiers();
             Command([&] {
                 queue.DeleteKey(mods.testFlag(Qt::ShiftModifier),
@@ -430,6 +446,9 @@ void MainWindow::onToggleListsClicked() {
 }
 
 void MainWindow::onOpenPlaylistClicked() {
+    if (!PartyAllows(HostCommand::OpenPlaylist)) {
+        return;
+    }
     const QString preset = PathText(jukebox_.Options().LastPlaylistOpened);
     const std::optional<QString> chosen = dialogs_.openPlaylist(this, preset);
     if (!chosen) {
@@ -448,11 +467,17 @@ void MainWindow::onSavePlaylistClicked() {
 }
 
 void MainWindow::onNewPlaylistTriggered() {
+    if (!PartyAllows(HostCommand::NewPlaylist)) {
+        return;
+    }
     Command([this] { jukebox_.Songs().NewPlaylist(); });
     songCountLabel_->clear();
 }
 
 void MainWindow::onOpenFileClicked() {
+    if (!PartyAllows(HostCommand::AddFiles)) {
+        return;
+    }
     const QStringList chosen = dialogs_.addFiles(this);
     if (chosen.isEmpty()) {
         return;
@@ -467,6 +492,9 @@ void MainWindow::onOpenFileClicked() {
 }
 
 void MainWindow::onAddDirectoryClicked() {
+    if (!PartyAllows(HostCommand::AddFolder)) {
+        return;
+    }
     // On top each time it is shown: the end of a song lets hidden windows go back to normal.
     if (!addFolderDialog_->isVisible()) {
         addFolderDialog_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -477,6 +505,10 @@ void MainWindow::onAddDirectoryClicked() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!exiting_ && !PartyAllows(HostCommand::Exit)) {
+        event->ignore();
+        return;
+    }
     ExitProgram();
     event->accept();
 }

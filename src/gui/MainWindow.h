@@ -34,6 +34,8 @@ class OptionsDialog;
 class PasswordWindow;
 class Party;
 class PartyServer;
+class PartyLock;
+enum class HostCommand;
 class QrCodeView;
 class UpDownArrows;
 struct PasswordRequest;
@@ -131,6 +133,10 @@ private:
     // Party mode: the guests' page, its address and QR code (MainWindowParty.cpp).
     void ConnectParty();
     void onPartyModeTriggered();
+    void onPartyLockTriggered();
+    // Whether the host's lock lets `command` run; a refusal is said in a status message.
+    bool PartyAllows(HostCommand command);
+    void RenderPartyLock();
     void onOptionsClicked(); // the Options button and Tools > "&Options..."
     void onLockOptionsTriggered();
     void AskForOptionsPassword();
@@ -253,6 +259,9 @@ private:
     QDockWidget* partyPanel_ = nullptr;  // dockParty
     QrCodeView* partyCode_ = nullptr;    // imPartyCode
     QLabel* partyAddress_ = nullptr;     // lblPartyAddress
+    std::unique_ptr<PartyLock> partyLock_;
+    QAction* partyLockAction_ = nullptr; // mPartyLock: marked while the host's lock is on
+    QLabel* partyLockLabel_ = nullptr;   // lblPartyLock: the lock's state in words
 };
 
 } // namespace zephorn

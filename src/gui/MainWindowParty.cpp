@@ -1,10 +1,15 @@
 // The main window's part of party mode: the Tools menu item that starts and stops the guest
-// page's server, and the panel with its address and QR code.
+// page's server, the panel with its address and QR code, and the host's lock.
 #include "core/party/Party.h"
+#include "core/party/PartyLock.h"
 #include "core/party/PartyServer.h"
 #include "core/party/PartySettings.h"
+#include "core/settings/OptionsLock.h"
+#include "core/settings/Settings.h"
 #include "gui/ErrorReport.h"
 #include "gui/MainWindow.h"
+#include "gui/OptionsDialog.h"
+#include "gui/PasswordWindow.h"
 #include "gui/QrCodeView.h"
 
 #include <QAction>
@@ -19,6 +24,7 @@ namespace zephorn {
 void MainWindow::ConnectParty() {
     party_ = std::make_unique<Party>(jukebox_.Songs(), jukebox_.Playback(), jukebox_.Options());
     partyServer_ = std::make_unique<PartyServer>(*party_);
+    partyLock_ = std::make_unique<PartyLock>(jukebox_.Options());
     Guarded(this,
             [this] { party_->Options() = PartySettings::Read(jukebox_.Files().partySettings); });
 
@@ -37,6 +43,10 @@ void MainWindow::ConnectParty() {
     column->addWidget(caption);
     column->addWidget(partyCode_, 1);
     column->addWidget(partyAddress_);
+    partyLockLabel_ = new QLabel(contents); // lblPartyLock
+    partyLockLabel_->setObjectName(QStringLiteral("lblPartyLock"));
+    partyLockLabel_->setWordWrap(true);
+    column->addWidget(partyLockLabel_);
     partyPanel_->setWidget(contents);
     addDockWidget(Qt::RightDockWidgetArea, partyPanel_);
     partyPanel_->hide();
@@ -47,12 +57,63 @@ void MainWindow::ConnectParty() {
     partyModeAction_->setObjectName(QStringLiteral("mPartyMode"));
     partyModeAction_->setCheckable(true);
     connect(partyModeAction_, &QAction::triggered, this, &MainWindow::onPartyModeTriggered);
+    partyLockAction_ = tools->addAction(QStringLiteral("Lock Party &Controls"));
+    partyLockAction_->setObjectName(QStringLiteral("mPartyLock"));
+    partyLockAction_->setCheckable(true);
+    partyLockAction_->setEnabled(false);
+    connect(partyLockAction_, &QAction::triggered, this, &MainWindow::onPartyLockTriggered);
+    // A password set in the options changes what the panel says.
+    connect(optionsDialog_, &OptionsDialog::settingsApplied, this, &MainWindow::RenderPartyLock);
+}
+
+bool MainWindow::PartyAllows(HostCommand command) {
+    if (!partyLock_ || partyLock_->Allows(command)) {
+        return true;
+    }
+    ShowStatusMessage(PartyLock::kRefused);
+    return false;
+}
+
+void MainWindow::onPartyLockTriggered() {
+    if (!partyLock_->Locked()) {
+        partyLock_->Lock();
+    } else {
+        PasswordRequest request;
+        request.prompt = QStringLiteral("Please enter Password to unlock the party's controls.");
+        request.success = QStringLiteral("Password Correct. Party controls unlocked!");
+        // "Keep Locked" belongs to the options; the host locks the party again from the menu.
+        request.granted = [this](bool) {
+            partyLock_->Unlock();
+            RenderPartyLock();
+        };
+        AskForPassword(std::move(request));
+    }
+    RenderPartyLock();
+}
+
+void MainWindow::RenderPartyLock() {
+    const bool on = partyServer_->Running();
+    const bool locked = partyLock_->Locked();
+    partyLockAction_->setEnabled(on);
+    partyLockAction_->setChecked(locked);
+    QString text;
+    if (on && jukebox_.Options().PasswordHash.empty()) {
+        text = QStringLiteral("No password is set: anyone can unlock the controls. Set one in "
+                              "Options, then lock them again from the Tools menu.");
+    } else if (on) {
+        text = locked ? QStringLiteral("Controls locked: Exit, Stop and loading need the password.")
+                      : QStringLiteral("Controls unlocked: lock them from the Tools menu.");
+    }
+    partyLockLabel_->setText(text);
 }
 
 void MainWindow::onPartyModeTriggered() {
     Guarded(this, [this] {
         if (partyServer_->Running()) {
-            partyServer_->Stop();
+            if (PartyAllows(HostCommand::PartyModeOff)) {
+                partyServer_->Stop();
+                partyLock_->Unlock();
+            }
         } else {
             party_->SetPage(PartyServer::GuestPage());
             party_->Start();
@@ -60,9 +121,19 @@ void MainWindow::onPartyModeTriggered() {
                 partyServer_->Start(PartyServer::Interfaces::All, party_->Options().port);
             partyAddressText_ =
                 PartyServer::AddressFor(PartyServer::LanHost(), port, party_->Token());
+            // What ends the party is locked, and so are the options, where the password is set.
+            partyLock_->Lock();
+            OptionsLock& options = jukebox_.Lock();
+            if (!options.Marked()) {
+                options.LockItemClicked();
+            }
+            if (jukebox_.Options().PasswordHash.empty()) {
+                ShowStatusMessage("No password is set: anyone can unlock the party's controls.");
+            }
         }
     });
     const bool on = partyServer_->Running();
+    RenderPartyLock();
     partyModeAction_->setChecked(on);
     partyCode_->SetText(on ? partyAddressText_ : std::string());
     partyAddress_->setText(on ? QString::fromStdString(partyAddressText_) : QString());

@@ -1,10 +1,15 @@
 // Party mode from the main window: the Tools menu item starts the guests' server, the window
 // shows its address and a QR code that a reader decodes to that address, and switching it off
 // closes the port.
+#include "core/party/PartyLock.h"
 #include "core/party/PartySettings.h"
 #include "core/playback/FakeMedia.h"
+#include "core/settings/PasswordHash.h"
+#include "gui/AddFolderDialog.h"
 #include "gui/ErrorReport.h"
+#include "gui/LogoArea.h"
 #include "gui/MainWindow.h"
+#include "gui/PasswordWindow.h"
 #include "gui/QrCodeView.h"
 #include "support/FindControl.h"
 #include "support/TestFiles.h"
@@ -12,10 +17,14 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -69,6 +78,64 @@ private:
     std::unique_ptr<TempFolder> dir;
     std::unique_ptr<FakeMedia> media;
     QStringList reported;
+
+    // A window with six songs loaded, three of them queued (the first playing), party mode on.
+    std::unique_ptr<MainWindow> PartyWindow(int* opened, int* added,
+                                            const std::string& password = {}) {
+        PartySettings options;
+        options.port = FreePort();
+        options.Write(*dir / "party.ini");
+        std::string text;
+        for (int i = 0; i < 6; ++i) {
+            const std::string path = *dir / ("song" + std::to_string(i) + ".mp3");
+            WriteSong(path, Id3v1("Title " + std::to_string(i), "Artist " + std::to_string(i)));
+            text += path + "\r\n";
+        }
+        WriteBytes(*dir / "party.m3u", text);
+        auto window = std::make_unique<MainWindow>(ProgramFiles::In(dir->Path() + "/"),
+                                                   std::string(), *media);
+        FileDialogs dialogs;
+        dialogs.openPlaylist = [this, opened](QWidget*, const QString&) -> std::optional<QString> {
+            if (++*opened == 1) {
+                return QString::fromStdString(*dir / "party.m3u");
+            }
+            return std::nullopt;
+        };
+        dialogs.addFiles = [added](QWidget*) {
+            ++*added;
+            return QStringList();
+        };
+        window->SetFileDialogs(dialogs);
+        window->show();
+        Find<QAction>(window.get(), "mOpenPlaylist")->trigger();
+        Jukebox& core = window->Core();
+        Settings& settings = core.Options();
+        settings.AllowQueueModification = true;
+        settings.AllowQueueDeleting = false; // the lock lets the queue's delete pass only if set
+        settings.AllowQueueShuffle = true;
+        settings.AllowPlaylistDeleting = true;
+        settings.PasswordHash = password.empty() ? std::string() : HashPassword(password);
+        for (int i = 0; i < 3; ++i) {
+            core.Songs().SongsByName().SetItemIndex(i);
+            core.Queue().QueueSelectedSong();
+        }
+        Find<QAction>(window.get(), "mPartyMode")->trigger();
+        return window;
+    }
+
+    // Types the password into the password window and waits for the second after a match.
+    void Unlock(MainWindow& window, const QString& password) {
+        Find<QAction>(&window, "mPartyLock")->trigger();
+        auto* entry = Find<QLineEdit>(&window.Password(), "edPassword");
+        QTRY_VERIFY_WITH_TIMEOUT(window.Password().isVisible(), kTimeoutMs);
+        // Without a password set, the empty entry matches at once.
+        QCOMPARE(Find<QLabel>(&window.Password(), "lblResult")->text(),
+                 password.isEmpty()
+                     ? QStringLiteral("Password Correct. Party controls unlocked!")
+                     : QStringLiteral("Please enter Password to unlock the party's controls."));
+        QTest::keyClicks(entry, password);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Password().isVisible(), kTimeoutMs);
+    }
 
 private Q_SLOTS:
     void init() {
@@ -141,6 +208,10 @@ private Q_SLOTS:
                  200);
         QCOMPARE(StatusOf(QStringLiteral("http://127.0.0.1:%1/").arg(options.port)), 403);
 
+        // Party mode is switched off only with the lock open.
+        partyMode->trigger();
+        QVERIFY(partyMode->isChecked());
+        Unlock(window, QString());
         partyMode->trigger();
         QVERIFY(!partyMode->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kTimeoutMs);
@@ -155,6 +226,178 @@ private Q_SLOTS:
         QCOMPARE(StatusOf(QStringLiteral("http://127.0.0.1:%1/?t=%2").arg(options.port).arg(token)),
                  403);
         QCOMPARE(DecodeQr(code->grab().toImage(), dir->Path()), address->text());
+    }
+
+    void theHostsLockRefusesWhatEndsThePartyUntilThePassword() {
+        int opened = 0;
+        int added = 0;
+        auto window = PartyWindow(&opened, &added, "party");
+        QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('\n'))));
+        Jukebox& core = window->Core();
+        auto* message = window->Logo().MessageLabel();
+        auto* lockItem = Find<QAction>(window.get(), "mPartyLock");
+        auto* lockText = Find<QLabel>(window.get(), "lblPartyLock");
+        auto* partyMode = Find<QAction>(window.get(), "mPartyMode");
+        auto* queueView = Find<QListView>(window.get(), "LBQueue");
+        auto* songView = Find<QListView>(window.get(), "LBFilename");
+        const QString refused = QString::fromLatin1(PartyLock::kRefused.data());
+        QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+        QCOMPARE(core.Songs().QueueList().Count(), 3);
+        // The options, where the password is changed, are locked with the party.
+        QVERIFY(Find<QAction>(window.get(), "mLock")->isChecked());
+
+        struct Row {
+            const char* name;
+            std::function<void()> act;
+            std::function<bool()> done; // whether the command took effect
+        };
+        const int songsBefore = core.Songs().SongsByName().Count();
+        int queueBefore = 0;
+        const std::vector<Row> rows = {
+            {"Delete with Shift and Ctrl in the queue",
+             [&] {
+                 queueBefore = core.Songs().QueueList().Count();
+                 core.Songs().QueueList().SetItemIndex(2);
+                 QTest::keyClick(queueView, Qt::Key_Delete,
+                                 Qt::ShiftModifier | Qt::ControlModifier);
+             },
+             [&] { return core.Songs().QueueList().Count() == queueBefore - 1; }},
+            {"Delete in the song list",
+             [&] {
+                 core.Songs().SongsByName().SetItemIndex(5);
+                 QTest::keyClick(songView, Qt::Key_Delete);
+             },
+             [&] { return core.Songs().SongsByName().Count() == songsBefore - 1; }},
+            {"Stop",
+             [&] {
+                 auto* stop = Find<QPushButton>(window.get(), "bbtnStop");
+                 WaitUntil([stop] { return stop->isEnabled(); }); // from the next tick on
+                 stop->click();
+             },
+             [&] { return media->State() == MediaControl::PlayState::Stopped; }},
+            {"Open Playlist", [&] { Find<QAction>(window.get(), "mOpenPlaylist")->trigger(); },
+             [&] { return opened == 2; }},
+            {"Open Playlist button",
+             [&] { Find<QPushButton>(window.get(), "btnOpenPlaylist")->click(); },
+             [&] { return opened == 3; }},
+            {"Add Files", [&] { Find<QAction>(window.get(), "mAddFiles")->trigger(); },
+             [&] { return added == 1; }},
+            {"Add Directory", [&] { Find<QPushButton>(window.get(), "btnAddDir")->click(); },
+             [&] { return window->FolderDialog().isVisible(); }},
+            {"New Playlist", [&] { Find<QAction>(window.get(), "mNewPlaylist")->trigger(); },
+             [&] { return core.Songs().SongsByName().Count() == 0; }},
+            {"Party Mode off", [&] { partyMode->trigger(); },
+             [&] { return !partyMode->isChecked(); }},
+        };
+
+        const auto checkLocked = [&](bool locked) {
+            QCOMPARE(lockItem->isChecked(), locked);
+            QVERIFY(lockItem->isEnabled());
+            QCOMPARE(lockText->text(),
+                     locked ? QStringLiteral(
+                                  "Controls locked: Exit, Stop and loading need the password.")
+                            : QStringLiteral("Controls unlocked: lock them from the Tools menu."));
+        };
+        checkLocked(true);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Row& row : rows) {
+                message->clear();
+                row.act();
+                QVERIFY2(!row.done(), row.name);
+                QVERIFY2(message->text() == refused,
+                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(row.name),
+                                                                 message->text())));
+            }
+            // Exit and closing the window are refused too, and nothing is written.
+            QVERIFY(!window->close());
+            QVERIFY(window->isVisible());
+            QVERIFY(!QFile::exists(QString::fromStdString(*dir / "recent.m3u")));
+            // Browsing and queueing stay open.
+            if (!songView->isVisible()) {
+                Find<QPushButton>(window.get(), "bbtnToggle")->click();
+            }
+            QVERIFY(songView->isVisible());
+            const QModelIndex song = songView->model()->index(3 + pass, 0);
+            QTest::mouseClick(songView->viewport(), Qt::LeftButton, {},
+                              songView->visualRect(song).center());
+            QTest::mouseDClick(songView->viewport(), Qt::LeftButton, {},
+                               songView->visualRect(song).center());
+            QTRY_COMPARE_WITH_TIMEOUT(core.Songs().QueueList().Count(), 4 + pass, kTimeoutMs);
+            QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+            // The lock still holds after the next tick and a resize.
+            QTest::qWait(300);
+            window->resize(window->width() + 40, window->height() + 30);
+            checkLocked(true);
+            if (pass == 0) {
+                // A wrong password opens nothing.
+                Find<QAction>(window.get(), "mPartyLock")->trigger();
+                QTest::keyClicks(Find<QLineEdit>(&window->Password(), "edPassword"),
+                                 QStringLiteral("PARTI"));
+                QTest::qWait(1300);
+                QVERIFY(window->Password().isVisible());
+                window->Password().hide();
+                checkLocked(true);
+                // The right one opens the lock; the host may lock it again from the menu.
+                Unlock(*window, QStringLiteral("PARTY"));
+                checkLocked(false);
+                lockItem->trigger();
+            }
+        }
+
+        // With the password, every command runs, in turn.
+        Unlock(*window, QStringLiteral("PARTY"));
+        checkLocked(false);
+        for (const Row& row : rows) {
+            message->clear();
+            row.act();
+            QVERIFY2(row.done(), row.name);
+            QVERIFY2(message->text() != refused, row.name);
+        }
+        window->FolderDialog().hide();
+        QVERIFY(!lockItem->isEnabled()); // outside party mode there is nothing to lock
+        QVERIFY(window->close());
+        QVERIFY(QFile::exists(QString::fromStdString(*dir / "recent.m3u")));
+    }
+
+    void theHostsSettingsLetTheQueuesDeleteThroughTheLock() {
+        int opened = 0;
+        int added = 0;
+        auto window = PartyWindow(&opened, &added);
+        Jukebox& core = window->Core();
+        core.Options().AllowQueueDeleting = true;
+        core.Songs().QueueList().SetItemIndex(2);
+        auto* deleteButton = Find<QPushButton>(window.get(), "bbtnDelete");
+        QTRY_VERIFY_WITH_TIMEOUT(deleteButton->isEnabled(), kTimeoutMs); // at the next refresh
+        deleteButton->click();
+        QCOMPARE(core.Songs().QueueList().Count(), 2);
+        core.Songs().QueueList().SetItemIndex(1);
+        QTest::keyClick(Find<QListView>(window.get(), "LBQueue"), Qt::Key_Delete);
+        QCOMPARE(core.Songs().QueueList().Count(), 1);
+        QVERIFY(Find<QAction>(window.get(), "mPartyLock")->isChecked());
+    }
+
+    void withoutAPasswordTheHostIsTold() {
+        int opened = 0;
+        int added = 0;
+        auto window = PartyWindow(&opened, &added);
+        QVERIFY(window->Core().Options().PasswordHash.empty());
+        const QString warning = QStringLiteral(
+            "No password is set: anyone can unlock the controls. Set one in Options, then lock "
+            "them again from the Tools menu.");
+        auto* lockText = Find<QLabel>(window.get(), "lblPartyLock");
+        QCOMPARE(lockText->text(), warning);
+        QVERIFY(lockText->isVisible());
+        QCOMPARE(window->Logo().MessageLabel()->text(),
+                 QStringLiteral("No password is set: anyone can unlock the party's controls."));
+        // Still locked: an accidental Stop does not end the party.
+        Find<QPushButton>(window.get(), "bbtnStop")->click();
+        QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+        // Once a password is set, the panel says what is locked.
+        window->Core().Options().PasswordHash = HashPassword("party");
+        Find<QAction>(window.get(), "mPartyLock")->trigger(); // asks, as it is locked
+        window->Password().hide();
+        QCOMPARE(lockText->text(),
+                 QStringLiteral("Controls locked: Exit, Stop and loading need the password."));
     }
 
     void aTakenPortGivesTheNextOne() {
