@@ -37,6 +37,7 @@ class PartyServer;
 class PartyLock;
 enum class HostCommand;
 class QrCodeView;
+class WallView;
 class UpDownArrows;
 struct PasswordRequest;
 
@@ -134,6 +135,7 @@ private:
     void ConnectParty();
     void onPartyModeTriggered();
     void onPartyLockTriggered();
+    void onWallViewTriggered();
     // Whether the host's lock lets `command` run; a refusal is said in a status message.
     bool PartyAllows(HostCommand command);
     void RenderPartyLock();
@@ -262,6 +264,8 @@ private:
     std::unique_ptr<PartyLock> partyLock_;
     QAction* partyLockAction_ = nullptr; // mPartyLock: marked while the host's lock is on
     QLabel* partyLockLabel_ = nullptr;   // lblPartyLock: the lock's state in words
+    QAction* wallViewAction_ = nullptr;  // mWallView
+    WallView* wallView_ = nullptr;       // frmWall: full screen for a TV or projector
 };
 
 } // namespace zephorn

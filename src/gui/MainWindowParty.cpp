@@ -11,6 +11,7 @@
 #include "gui/OptionsDialog.h"
 #include "gui/PasswordWindow.h"
 #include "gui/QrCodeView.h"
+#include "gui/WallView.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -62,8 +63,17 @@ void MainWindow::ConnectParty() {
     partyLockAction_->setCheckable(true);
     partyLockAction_->setEnabled(false);
     connect(partyLockAction_, &QAction::triggered, this, &MainWindow::onPartyLockTriggered);
+    wallViewAction_ = tools->addAction(QStringLiteral("&Wall View"));
+    wallViewAction_->setObjectName(QStringLiteral("mWallView"));
+    wallViewAction_->setEnabled(false);
+    connect(wallViewAction_, &QAction::triggered, this, &MainWindow::onWallViewTriggered);
+    wallView_ = new WallView([this] { return party_->View(); }, this);
     // A password set in the options changes what the panel says.
     connect(optionsDialog_, &OptionsDialog::settingsApplied, this, &MainWindow::RenderPartyLock);
+}
+
+void MainWindow::onWallViewTriggered() {
+    wallView_->Enter();
 }
 
 bool MainWindow::PartyAllows(HostCommand command) {
@@ -136,6 +146,11 @@ void MainWindow::onPartyModeTriggered() {
     RenderPartyLock();
     partyModeAction_->setChecked(on);
     partyCode_->SetText(on ? partyAddressText_ : std::string());
+    wallView_->SetAddress(on ? partyAddressText_ : std::string());
+    wallViewAction_->setEnabled(on);
+    if (!on) {
+        wallView_->hide();
+    }
     partyAddress_->setText(on ? QString::fromStdString(partyAddressText_) : QString());
     if (partyPanel_->isVisible() != on) {
         // The panel comes beside the controls: the window grows by its width (unless it fills the

@@ -11,6 +11,8 @@
 #include "gui/MainWindow.h"
 #include "gui/PasswordWindow.h"
 #include "gui/QrCodeView.h"
+#include "gui/WallView.h"
+#include "support/DrawnText.h"
 #include "support/FindControl.h"
 #include "support/TestFiles.h"
 
@@ -24,6 +26,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -81,14 +84,17 @@ private:
 
     // A window with six songs loaded, three of them queued (the first playing), party mode on.
     std::unique_ptr<MainWindow> PartyWindow(int* opened, int* added,
-                                            const std::string& password = {}) {
+                                            const std::string& password = {},
+                                            const std::string& firstTitle = {}) {
         PartySettings options;
         options.port = FreePort();
         options.Write(*dir / "party.ini");
         std::string text;
         for (int i = 0; i < 6; ++i) {
             const std::string path = *dir / ("song" + std::to_string(i) + ".mp3");
-            WriteSong(path, Id3v1("Title " + std::to_string(i), "Artist " + std::to_string(i)));
+            const std::string title =
+                i == 0 && !firstTitle.empty() ? firstTitle : "Title " + std::to_string(i);
+            WriteSong(path, Id3v1(title, "Artist " + std::to_string(i)));
             text += path + "\r\n";
         }
         WriteBytes(*dir / "party.m3u", text);
@@ -398,6 +404,140 @@ private Q_SLOTS:
         window->Password().hide();
         QCOMPARE(lockText->text(),
                  QStringLiteral("Controls locked: Exit, Stop and loading need the password."));
+    }
+
+    void theWallViewShowsThePartyInLargeTypeAndEscLeavesIt() {
+        int opened = 0;
+        int added = 0;
+        // The longest title a tag holds, which the large type cannot show whole.
+        const std::string longTitle = "An Unusually Long Song Title X";
+        auto window = PartyWindow(&opened, &added, "party", longTitle);
+        media->SetDuration(200);
+        media->SetPosition(20);
+        Jukebox& core = window->Core();
+        auto* item = Find<QAction>(window.get(), "mWallView");
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        auto* wall = Find<WallView>(window.get(), "frmWall");
+        QTRY_VERIFY_WITH_TIMEOUT(wall->isVisible(), kTimeoutMs);
+        QVERIFY(wall->isFullScreen());
+        QVERIFY(wall->palette().color(QPalette::Window).lightness() < 40); // dark
+        const QString address = Find<QLabel>(window.get(), "lblPartyAddress")->text();
+        QCOMPARE(DecodeQr(Find<QrCodeView>(wall, "imWallCode")->grab().toImage(), dir->Path()),
+                 address);
+
+        auto* title = Find<FittedLabel>(wall, "lblWallTitle");
+        auto* artist = Find<FittedLabel>(wall, "lblWallArtist");
+        auto* timeLeft = Find<QLabel>(wall, "lblWallTimeLeft");
+        auto* bar = Find<QProgressBar>(wall, "pbWallProgress");
+        auto* addressText = Find<FittedLabel>(wall, "lblWallAddress");
+        auto* announcement = Find<FittedLabel>(wall, "lblWallAnnouncement");
+        // What the wall shows is what the jukebox holds now, each text within its space: a name
+        // too long is cut with "…", the address never is.
+        const auto checkShows = [&](const QString& playingTitle, const QString& playingArtist) {
+            QTRY_COMPARE_WITH_TIMEOUT(title->WholeText(), playingTitle, kTimeoutMs);
+            QCOMPARE(artist->WholeText(), playingArtist);
+            QTRY_COMPARE_WITH_TIMEOUT(timeLeft->text(),
+                                      QStringLiteral("%1 left").arg(
+                                          QString::fromStdString(core.Playback().View().remaining)),
+                                      kTimeoutMs);
+            QVERIFY(bar->value() >= 0 && bar->value() <= 1000);
+            const SongList& queue = core.Songs().QueueList();
+            for (int i = 1; i <= WallView::kUpNext; ++i) {
+                auto* next =
+                    Find<FittedLabel>(wall, qPrintable(QStringLiteral("lblWallNext%1").arg(i)));
+                const QString expected = i < queue.Count()
+                                             ? QStringLiteral("%1.  %2").arg(i).arg(
+                                                   QString::fromStdString(queue.Strings(i)))
+                                             : QString();
+                QCOMPARE(next->WholeText(), expected);
+                QVERIFY2(CutOff(next).isEmpty(), qPrintable(CutOff(next)));
+            }
+            for (FittedLabel* label : {title, artist, announcement}) {
+                QVERIFY2(CutOff(label).isEmpty(), qPrintable(CutOff(label)));
+                if (label->text() != label->WholeText()) {
+                    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+                    QVERIFY(label->WholeText().startsWith(label->text().chopped(1)));
+                }
+            }
+            for (const char* name : {"lblWallTimeLeft", "lblWallUpNext", "lblWallScan"}) {
+                auto* label = Find<QLabel>(wall, name);
+                QVERIFY2(CutOff(label).isEmpty(), qPrintable(CutOff(label)));
+            }
+            // Everything is on the screen, and nothing runs into anything else.
+            QList<QRect> places;
+            for (QLabel* label : wall->findChildren<QLabel*>()) {
+                const QRect place(label->mapTo(wall, QPoint()), label->size());
+                QVERIFY2(wall->rect().contains(place), qPrintable(label->objectName()));
+                for (const QRect& other : places) {
+                    QVERIFY2(!other.intersects(place),
+                             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                            .arg(label->objectName())
+                                            .arg(place.x())
+                                            .arg(place.y())
+                                            .arg(place.width())
+                                            .arg(place.height())
+                                            .arg(wall->width())
+                                            .arg(wall->height())));
+                }
+                places << place;
+            }
+            auto* code = Find<QrCodeView>(wall, "imWallCode");
+            QVERIFY(std::min(code->width(), code->height()) >= 200);
+            QVERIFY(wall->rect().contains(code->geometry()));
+            QCOMPARE(addressText->text(), QStringLiteral("or open %1").arg(address));
+            QVERIFY2(CutOff(addressText).isEmpty(), qPrintable(CutOff(addressText)));
+            // Large type: readable from across the room.
+            const int wide = std::min(wall->height(), wall->width() * 9 / 16); // as on a 16:9 one
+            QVERIFY(QFontInfo(title->font()).pixelSize() >= wide / 15);
+            QVERIFY(QFontInfo(timeLeft->font()).pixelSize() >= wide / 30);
+        };
+
+        checkShows(QString::fromStdString(longTitle), QStringLiteral("Artist 0"));
+
+        if (QTest::currentTestFailed()) {
+
+            return;
+        }
+        QVERIFY(title->text() != title->WholeText()); // the long title is cut, visibly
+        QTest::qWait(600);                            // the next tick
+        checkShows(QString::fromStdString(longTitle), QStringLiteral("Artist 0"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // The next song, queued by a guest at the window, is announced.
+        core.Songs().SongsByName().SetItemIndex(4);
+        core.Queue().QueueSelectedSong();
+        QTRY_VERIFY2_WITH_TIMEOUT(announcement->WholeText().contains(QStringLiteral("Title 4")),
+                                  qPrintable(announcement->WholeText()), kTimeoutMs);
+        media->FinishCurrent();
+        checkShows(QStringLiteral("Title 1"), QStringLiteral("Artist 1"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY2(title->text() == title->WholeText(),
+                 qPrintable(QStringLiteral("%1 in %2 of %3 at %4")
+                                .arg(title->text())
+                                .arg(title->width())
+                                .arg(wall->width())
+                                .arg(QFontInfo(title->font()).pixelSize())));
+        // A smaller screen: the type follows its height, and every text still fits.
+        wall->showNormal();
+        wall->resize(640, 360);
+        QTRY_COMPARE_WITH_TIMEOUT(wall->height(), 360, kTimeoutMs);
+        QTest::qWait(600); // and the next tick
+        checkShows(QStringLiteral("Title 1"), QStringLiteral("Artist 1"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        QTest::keyClick(wall, Qt::Key_Escape);
+        QVERIFY(!wall->isVisible());
+        QVERIFY(window->isVisible());
+        // Switching party mode off takes the wall's item away.
+        Unlock(*window, QStringLiteral("PARTY"));
+        Find<QAction>(window.get(), "mPartyMode")->trigger();
+        QVERIFY(!item->isEnabled());
     }
 
     void aTakenPortGivesTheNextOne() {

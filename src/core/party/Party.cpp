@@ -2,6 +2,7 @@
 
 #include "base/TextCodec.h"
 #include "core/library/Library.h"
+#include "core/library/Song.h"
 #include "core/playback/PlayQueue.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/Settings.h"
@@ -203,6 +204,13 @@ PartyView Party::View(int upNextCount) const {
     const TransportView& transport = playback_.View();
     if (queue.Count() > 0) {
         view.playing = Utf8Text(queue.Strings(0));
+        const Song* song = queue.Objects(0);
+        if (song && !song->Title().empty()) {
+            view.title = Utf8Text(song->Title());
+            view.artist = Utf8Text(song->Artist());
+        } else {
+            view.title = view.playing;
+        }
         view.timeLeft = transport.remaining;
         view.progress = std::clamp(transport.progress, 0, 1000);
     }

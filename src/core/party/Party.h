@@ -43,6 +43,10 @@ struct PartyAnswer {
 // the songs waiting, the latest announcement. Texts are UTF-8; no path is in it.
 struct PartyView {
     std::string playing;
+    // The playing song's title and artist from its tag; a song without them shows its display
+    // text as the title and no artist.
+    std::string title;
+    std::string artist;
     std::string timeLeft;
     int progress = 0;
     std::vector<std::string> upNext;

@@ -379,6 +379,8 @@ TEST_F(PartyTest, TheViewShowsThePlayingSongTheNextFiveAndTheAnnouncement) {
     party.NoteAnnouncement(status.Last());
     const PartyView view = party.View();
     EXPECT_EQ(view.playing, "<img src=x onerror=alert(1)> - \"quoted\" & </script>");
+    EXPECT_EQ(view.title, "\"quoted\" & </script>");
+    EXPECT_EQ(view.artist, "<img src=x onerror=alert(1)>");
     EXPECT_THAT(view.upNext,
                 ElementsAre("Artist 0 - Title 0", "Artist 1 - Title 1", "Artist 2 - Title 2",
                             "Artist 3 - Title 3", "Artist 4 - Title 4"));
