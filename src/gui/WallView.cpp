@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -145,6 +146,10 @@ void WallView::SetAddress(const std::string& address) {
 
 void WallView::Enter() {
     Refresh();
+    // The screen the main window is on, whole, even where no window manager makes it so.
+    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr) {
+        setGeometry(screen->geometry());
+    }
     showFullScreen();
     raise();
     activateWindow();

@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -421,6 +422,7 @@ private Q_SLOTS:
         auto* wall = Find<WallView>(window.get(), "frmWall");
         QTRY_VERIFY_WITH_TIMEOUT(wall->isVisible(), kTimeoutMs);
         QVERIFY(wall->isFullScreen());
+        QCOMPARE(wall->geometry(), window->screen()->geometry());
         QVERIFY(wall->palette().color(QPalette::Window).lightness() < 40); // dark
         const QString address = Find<QLabel>(window.get(), "lblPartyAddress")->text();
         QCOMPARE(DecodeQr(Find<QrCodeView>(wall, "imWallCode")->grab().toImage(), dir->Path()),
