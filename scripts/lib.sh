@@ -8,6 +8,7 @@ ZEPHORN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmpv-dev libssl-dev
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
   xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   ccache
@@ -19,10 +20,12 @@ ZEPHORN_PACKAGES=(
 # with ID3v2 tags; desktop-file-utils and appstream validate the desktop entry and the metainfo;
 # dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies; libglib2.0-dev reads the playlist
 # association back as the desktop does; dbus runs a private session bus on which playerctl drives
-# the program as the desktop's media controls do; chromium loads the exported web page headless.
+# the program as the desktop's media controls do; chromium (headless) loads the exported web page
+# and drives the guest page of party mode, and zbar-tools' zbarimg reads its QR code back from a
+# screenshot.
 ZEPHORN_TEST_PACKAGES=(
   lame desktop-file-utils appstream dpkg-dev libglib2.0-dev
-  dbus playerctl chromium
+  dbus playerctl chromium zbar-tools
 )
 
 zephorn_sudo() {

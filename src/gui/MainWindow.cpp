@@ -4,6 +4,9 @@
 #include "core/library/Playlist.h"
 #include "core/library/RemoveSong.h"
 #include "core/mpris/MediaPlayerService.h"
+#include "core/party/Party.h"
+#include "core/party/PartyLock.h"
+#include "core/party/PartyServer.h"
 #include "core/playback/MediaControl.h"
 #include "gui/AddFolderDialog.h"
 #include "gui/ErrorReport.h"
@@ -89,6 +92,7 @@ MainWindow::MainWindow(ProgramFiles files, std::string commandLinePlaylist, Medi
     ConnectOptions();
     ConnectTagEditor();
     ConnectScreens();
+    ConnectParty();
     // Last: the tab order and the names for screen readers take in every control made above.
     ConnectDesktop();
     StartUp();
@@ -99,6 +103,9 @@ MainWindow::~MainWindow() = default;
 void MainWindow::ShowStatusMessage(std::string_view text) {
     if (logo_) {
         logo_->ShowStatusMessage(DisplayText(text));
+    }
+    if (party_) {
+        party_->NoteAnnouncement(text);
     }
 }
 
@@ -120,7 +127,8 @@ void MainWindow::ConnectHandlers() {
     connect(songListView_, &SongListView::entryDoubleClicked, this,
             [this, &queue] { Command([&] { queue.QueueSelectedSong(); }); });
     connect(songListView_, &SongListView::keyPressed, this, [this, &songs](int key) {
-        if (key == Qt::Key_Delete && jukebox_.Options().AllowPlaylistDeleting) {
+        if (key == Qt::Key_Delete && jukebox_.Options().AllowPlaylistDeleting &&
+            PartyAllows(HostCommand::DeleteFromSongList)) {
             Guarded(this, [&] { RemoveSelectedSong(songs, jukebox_.Log(), *this); });
         }
     });
@@ -143,6 +151,10 @@ void MainWindow::ConnectHandlers() {
             [this, &queue] { Command([&] { queue.EntryDoubleClicked(); }); });
     for (QPushButton* button : {moveUpButton_, moveDownButton_, deleteButton_}) {
         connect(button, &QPushButton::clicked, this, [this, button, &queue] {
+            if (!PartyAllows(button == deleteButton_ ? HostCommand::QueueDelete
+                                                     : HostCommand::QueueMove)) {
+                return;
+            }
             Command([&] {
                 if (button == moveUpButton_) {
                     queue.MoveUp();
@@ -222,6 +234,9 @@ void MainWindow::ConnectHandlers() {
     connect(savePlaylistButton_, &QPushButton::clicked, this, &MainWindow::onSavePlaylistClicked);
     addFolderDialog_ = new AddFolderDialog(jukebox_.Options(), this);
     connect(addFolderDialog_, &AddFolderDialog::folderChosen, this, [this] {
+        if (!PartyAllows(HostCommand::AddFolder)) {
+            return;
+        }
         Command([this] {
             jukebox_.Songs().LoadDirectory(addFolderDialog_->ChosenFolder(),
                                            addFolderDialog_->WithSubfolders()
@@ -316,6 +331,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         PlayQueue& queue = jukebox_.Queue();
         if (key->key() == Qt::Key_Delete) {
+            if (!PartyAllows(HostCommand::QueueDelete)) {
+                return true;
+            }
             const Qt::KeyboardModifiers mods = key->modifiers();
             Command([&] {
                 queue.DeleteKey(mods.testFlag(Qt::ShiftModifier),
@@ -436,6 +454,9 @@ void MainWindow::onToggleListsClicked() {
 }
 
 void MainWindow::onOpenPlaylistClicked() {
+    if (!PartyAllows(HostCommand::OpenPlaylist)) {
+        return;
+    }
     const QString preset = PathText(jukebox_.Options().LastPlaylistOpened);
     const std::optional<QString> chosen = dialogs_.openPlaylist(this, preset);
     if (!chosen) {
@@ -454,11 +475,17 @@ void MainWindow::onSavePlaylistClicked() {
 }
 
 void MainWindow::onNewPlaylistTriggered() {
+    if (!PartyAllows(HostCommand::NewPlaylist)) {
+        return;
+    }
     Command([this] { jukebox_.Songs().NewPlaylist(); });
     songCountLabel_->clear();
 }
 
 void MainWindow::onOpenFileClicked() {
+    if (!PartyAllows(HostCommand::AddFiles)) {
+        return;
+    }
     const QStringList chosen = dialogs_.addFiles(this);
     if (chosen.isEmpty()) {
         return;
@@ -473,6 +500,9 @@ void MainWindow::onOpenFileClicked() {
 }
 
 void MainWindow::onAddDirectoryClicked() {
+    if (!PartyAllows(HostCommand::AddFolder)) {
+        return;
+    }
     // On top each time it is shown: the end of a song lets hidden windows go back to normal.
     if (!addFolderDialog_->isVisible()) {
         addFolderDialog_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -483,6 +513,10 @@ void MainWindow::onAddDirectoryClicked() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!exiting_ && !PartyAllows(HostCommand::Exit)) {
+        event->ignore();
+        return;
+    }
     ExitProgram();
     event->accept();
 }

@@ -17,6 +17,7 @@
 
 class QAction;
 class QCheckBox;
+class QDockWidget;
 class QLineEdit;
 class QFrame;
 class QLabel;
@@ -35,6 +36,12 @@ class AddFolderDialog;
 class OptionsDialog;
 class PasswordWindow;
 class TagEditorDialog;
+class Party;
+class PartyServer;
+class PartyLock;
+enum class HostCommand;
+class QrCodeView;
+class WallView;
 class UpDownArrows;
 struct PasswordRequest;
 class AboutDialog;
@@ -143,6 +150,14 @@ private:
 
     // The options dialog and its lock (MainWindowOptions.cpp).
     void ConnectOptions();
+    // Party mode: the guests' page, its address and QR code (MainWindowParty.cpp).
+    void ConnectParty();
+    void onPartyModeTriggered();
+    void onPartyLockTriggered();
+    void onWallViewTriggered();
+    // Whether the host's lock lets `command` run; a refusal is said in a status message.
+    bool PartyAllows(HostCommand command);
+    void RenderPartyLock();
     void onOptionsClicked(); // the Options button and Tools > "&Options..."
     void onLockOptionsTriggered();
     void AskForOptionsPassword();
@@ -283,6 +298,19 @@ private:
     QAction* moveUpAction_ = nullptr;
     QAction* moveDownAction_ = nullptr;
     QAction* lockAction_ = nullptr; // mLock: "&Lock Options", marked while the lock is on
+    // Party mode (MainWindowParty.cpp).
+    std::unique_ptr<Party> party_;
+    std::unique_ptr<PartyServer> partyServer_;
+    std::string partyAddressText_;
+    QAction* partyModeAction_ = nullptr; // mPartyMode
+    QDockWidget* partyPanel_ = nullptr;  // dockParty
+    QrCodeView* partyCode_ = nullptr;    // imPartyCode
+    QLabel* partyAddress_ = nullptr;     // lblPartyAddress
+    std::unique_ptr<PartyLock> partyLock_;
+    QAction* partyLockAction_ = nullptr; // mPartyLock: marked while the host's lock is on
+    QLabel* partyLockLabel_ = nullptr;   // lblPartyLock: the lock's state in words
+    QAction* wallViewAction_ = nullptr;  // mWallView
+    WallView* wallView_ = nullptr;       // frmWall: full screen for a TV or projector
 };
 
 } // namespace zephorn

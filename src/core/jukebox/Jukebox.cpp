@@ -6,7 +6,8 @@ namespace zephorn {
 
 ProgramFiles ProgramFiles::In(const std::string& directory) {
     return {directory + "zephorn.ini", directory + "zephornlog.txt", directory + "recent.m3u",
-            directory + "temp.url"};
+            directory + "temp.url",
+            directory + "party.ini"};
 }
 
 bool CommandLinePlaylist::TakeForLoading() noexcept {

@@ -25,8 +25,9 @@ struct ProgramFiles {
     std::string errorLog;
     std::string recentPlaylist;
     std::string homePageShortcut; // "temp.url"
+    std::string partySettings; // party mode's own settings, apart from the fixed settings file
 
-    // The files in `directory` (which ends with a separator).
+    // The program's files in `directory` (which ends with a separator).
     static ProgramFiles In(const std::string& directory);
 };
 
