@@ -109,12 +109,11 @@ private Q_SLOTS:
         SetErrorReporter(nullptr);
     }
 
-    // Every item of the menus works, but those whose windows other work brings: the options, the
-    // tag editor and the lock. The controls' items follow what plays and what is queued.
+    // Every item of the menus works. The controls' items follow what plays and what is queued;
+    // the party lock and the wall view wait for party mode.
     void noMenuItemWaitsForCode() {
         Start();
-        const QStringList coming = {QStringLiteral("Options2"), QStringLiteral("mTagEditor"),
-                                    QStringLiteral("mLock")};
+        const QStringList partyOnly = {QStringLiteral("mPartyLock"), QStringLiteral("mWallView")};
         const QStringList byState = {QStringLiteral("mPlay"),    QStringLiteral("mStop"),
                                      QStringLiteral("mPause"),   QStringLiteral("mSkip"),
                                      QStringLiteral("mRandom5"), QStringLiteral("mRemoveSong"),
@@ -126,12 +125,12 @@ private Q_SLOTS:
                     continue;
                 }
                 ++items;
-                if (!coming.contains(item->objectName()) && !byState.contains(item->objectName())) {
+                if (!partyOnly.contains(item->objectName()) && !byState.contains(item->objectName())) {
                     QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
                 }
             }
         }
-        QCOMPARE(items, 22);
+        QCOMPARE(items, 25);
         QCOMPARE(Action("mMixer")->text(), QStringLiteral("Show Sound &Mixer"));
         QCOMPARE(Action("Open1")->text(), QStringLiteral("Open..."));
     }
