@@ -4,9 +4,9 @@
 #include "core/party/Party.h"
 #include "core/party/PartyServer.h"
 #include "support/PlaybackFixture.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QWebSocket>
+#include <chrono>
 #include <functional>
 #include <gmock/gmock.h>
 
@@ -26,15 +27,9 @@ using ::testing::HasSubstr;
 
 constexpr int kWaitMs = 30'000;
 
+// The shared wait, with the longer timeout these tests need (a browser, a server under load).
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return testing::WaitUntil(done, std::chrono::milliseconds(timeoutMs));
 }
 
 // One headless chromium and one page in it, spoken to over the DevTools protocol.

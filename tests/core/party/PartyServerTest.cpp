@@ -2,9 +2,9 @@
 
 #include "core/party/Party.h"
 #include "support/PlaybackFixture.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <gmock/gmock.h>
 #include <memory>
@@ -25,16 +26,9 @@ using ::testing::HasSubstr;
 
 constexpr int kWaitMs = 20'000;
 
-// Runs the event loop until `done` holds or the time is up; returns whether it holds.
+// The shared wait, with the longer timeout these tests need (a browser, a server under load).
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return testing::WaitUntil(done, std::chrono::milliseconds(timeoutMs));
 }
 
 // A port nobody listens on right now, from the system.
