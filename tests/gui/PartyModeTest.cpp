@@ -389,16 +389,28 @@ private Q_SLOTS:
         auto window = PartyWindow(&opened, &added);
         QVERIFY(window->Core().Options().PasswordHash.empty());
         const QString warning = QStringLiteral(
-            "No password is set: anyone can unlock the controls. Set one in Options, then lock "
+            " No password is set: anyone can unlock the controls. Set one in Options, then lock "
             "them again from the Tools menu.");
         auto* lockText = Find<QLabel>(window.get(), "lblPartyLock");
-        QCOMPARE(lockText->text(), warning);
+        QCOMPARE(lockText->text(),
+                 QStringLiteral("Controls locked: Exit, Stop and loading need the password.") +
+                     warning);
         QVERIFY(lockText->isVisible());
         QCOMPARE(window->Logo().MessageLabel()->text(),
                  QStringLiteral("No password is set: anyone can unlock the party's controls."));
         // Still locked: an accidental Stop does not end the party.
         Find<QPushButton>(window.get(), "bbtnStop")->click();
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+        // Anyone unlocks them, and the panel says so.
+        Find<QAction>(window.get(), "mPartyLock")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            lockText->text(),
+            QStringLiteral("Controls unlocked: lock them from the Tools menu.") + warning,
+            kTimeoutMs);
+        Find<QAction>(window.get(), "mPartyLock")->trigger(); // locks again
+        QCOMPARE(lockText->text(),
+                 QStringLiteral("Controls locked: Exit, Stop and loading need the password.") +
+                     warning);
         // Once a password is set, the panel says what is locked.
         window->Core().Options().PasswordHash = HashPassword("party");
         Find<QAction>(window.get(), "mPartyLock")->trigger(); // asks, as it is locked
