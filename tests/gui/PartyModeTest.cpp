@@ -469,9 +469,14 @@ private Q_SLOTS:
             }
             for (FittedLabel* label : {title, artist, announcement}) {
                 QVERIFY2(CutOff(label).isEmpty(), qPrintable(CutOff(label)));
-                if (label->text() != label->WholeText()) {
-                    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
-                    QVERIFY(label->WholeText().startsWith(label->text().chopped(1)));
+                // The announcement breaks between words onto a second line.
+                const QString shown =
+                    QString(label->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                QVERIFY(label->text().count(QLatin1Char('\n')) <
+                        (label == announcement ? FittedLabel::kWrappedLines : 1));
+                if (shown != label->WholeText()) {
+                    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+                    QVERIFY(label->WholeText().startsWith(shown.chopped(1)));
                 }
             }
             for (const char* name : {"lblWallTimeLeft", "lblWallUpNext", "lblWallScan"}) {
@@ -524,6 +529,9 @@ private Q_SLOTS:
         core.Queue().QueueSelectedSong();
         QTRY_VERIFY2_WITH_TIMEOUT(announcement->WholeText().contains(QStringLiteral("Title 4")),
                                   qPrintable(announcement->WholeText()), kTimeoutMs);
+        // Whole, on two lines: a guest reads that the song was added.
+        QCOMPARE(QString(announcement->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                 announcement->WholeText());
         media->FinishCurrent();
         checkShows(QStringLiteral("Title 1"), QStringLiteral("Artist 1"));
         if (QTest::currentTestFailed()) {
