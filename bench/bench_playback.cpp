@@ -207,6 +207,13 @@ std::vector<Song> MakeSongs(const QString& demoFolder, const QString& outFolder,
 }
 
 // One song as it was played. Times are taken when the events reach this program.
+// The position is read every kPositionEveryMs from kPositionFrom to kPositionTo of the song's
+// length: within the song that plays in both ways of driving the player (played ahead it is
+// heard from about 0.37 s after it started).
+constexpr double kPositionFrom = 0.45;
+constexpr double kPositionTo = 0.55;
+constexpr int kPositionEveryMs = 5;
+
 struct Played {
     double seconds = 0;         // its length
     Clock::time_point call{};   // SetFileName + Play called
@@ -214,8 +221,14 @@ struct Played {
     Clock::time_point start{};  // playbackRestarted
     Clock::time_point end{};    // endOfStream
     // From `start` to the moment its first sample is heard: mpv's position ("time-pos", the
-    // sample heard now) compared with the clock in the middle of the song.
-    double outputLatencyMs = 0;
+    // sample heard now) compared with the clock, once per reading. mpv's position moves in
+    // steps (as the output takes its audio), so a reading can lag by up to a step, several tens
+    // of milliseconds, which would show as a gap at one join and as the same overlap at the
+    // next; the smallest estimate is the reading taken right after a step.
+    std::vector<double> outputLatencies{};
+    double OutputLatencyMs() const {
+        return *std::min_element(outputLatencies.begin(), outputLatencies.end());
+    }
 };
 
 struct Transition {
@@ -235,7 +248,7 @@ std::vector<Transition> Transitions(const std::vector<Played>& played) {
         const Played& next = played[i];
         const auto firstSample = [](const Played& p) {
             return p.start + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double, std::milli>(p.outputLatencyMs));
+                                 std::chrono::duration<double, std::milli>(p.OutputLatencyMs()));
         };
         const Clock::time_point lastSample =
             firstSample(before) + std::chrono::duration_cast<Clock::duration>(
@@ -243,7 +256,7 @@ std::vector<Transition> Transitions(const std::vector<Played>& played) {
         result.push_back({Ms(firstSample(next) - lastSample), Ms(before.end - lastSample),
                           Ms(next.start - before.end), Ms(next.call - before.end),
                           Ms(next.loaded - next.call), Ms(next.start - next.loaded),
-                          next.outputLatencyMs});
+                          next.OutputLatencyMs()});
     }
     return result;
 }
@@ -267,20 +280,24 @@ std::vector<Transition> RunSeries(MpvMedia& media, const std::vector<Song>& song
     QEventLoop loop;
     std::string failure;
     std::optional<std::size_t> next; // the song named ahead
+    // Several readings of the position, spread over the middle of the song: one reading can be
+    // off by a few tens of milliseconds (mpv's position moves in steps of the output's writes),
+    // which would show as a gap at one join and as the same overlap at the next.
     const auto sampleLater = [&](std::size_t song) {
         const std::size_t index = played.size() - 1;
-        const double sampleAt = std::min(0.5, songs[song].seconds / 2);
-        QTimer::singleShot(
-            std::chrono::milliseconds(static_cast<int>(sampleAt * 1000)), &scope, [&, index] {
+        for (int at = static_cast<int>(kPositionFrom * songs[song].seconds * 1000);
+             at <= static_cast<int>(kPositionTo * songs[song].seconds * 1000);
+             at += kPositionEveryMs) {
+            QTimer::singleShot(std::chrono::milliseconds(at), Qt::PreciseTimer, &scope, [&, index] {
                 const Clock::time_point now = Clock::now();
                 const double position = media.CurrentPosition();
                 if (index + 1 != played.size() || position < 0) {
-                    failure = "the song was not playing when its position was taken";
-                    loop.quit();
-                    return;
+                    return; // came too late: the next song plays
                 }
-                played[index].outputLatencyMs = Ms(now - played[index].start) - position * 1000;
+                played[index].outputLatencies.push_back(Ms(now - played[index].start) -
+                                                        position * 1000);
             });
+        }
     };
     const auto nameNext = [&] {
         if (ahead && static_cast<int>(played.size()) < transitions + 1) {
@@ -342,6 +359,11 @@ std::vector<Transition> RunSeries(MpvMedia& media, const std::vector<Song>& song
     media.Stop();
     if (!failure.empty()) {
         throw std::runtime_error("after " + std::to_string(played.size()) + " songs: " + failure);
+    }
+    for (const Played& p : played) {
+        if (p.outputLatencies.empty()) {
+            throw std::runtime_error("a song was not playing when its position was taken");
+        }
     }
     return Transitions(played);
 }
