@@ -70,6 +70,7 @@ constexpr long kRssEvery = 500;         // changes between two memory samples
 constexpr long kRssSettledAfter = 1000; // memory may still grow during the first changes
 constexpr double kRssGrowthLimitMb = 1.0;
 constexpr int kToneRate = 44100;
+constexpr int kSilenceLimitMs = 1000; // the player not playing for longer: the music stopped
 
 struct Options {
     long changes = 10000;
@@ -265,6 +266,7 @@ private:
     std::vector<std::pair<long, double>> rss_;
     std::string broken_;
     qint64 actNs_ = 0;
+    QElapsedTimer notPlaying_; // since when the player has not been playing (invalid: it plays)
 };
 
 void Soak::MakeSongs() {
@@ -466,10 +468,18 @@ void Soak::ReadNewLogLines() {
 void Soak::CheckPlaying() {
     const SongList& queue = window_->Core().Songs().QueueList();
     if (media_->State() != MediaControl::PlayState::Playing) {
-        Break("the music stopped: the player is not playing; the window says \"" +
-              window_->Core().Playback().View().songStatus + "\"");
+        // The playback tick (200 ms) restarts the music when the player stopped without
+        // telling; longer than a few ticks is silence.
+        if (!notPlaying_.isValid()) {
+            notPlaying_.start();
+        } else if (notPlaying_.elapsed() > kSilenceLimitMs) {
+            Break("the music stopped: the player has not played for " +
+                  std::to_string(kSilenceLimitMs) + " ms; the window says \"" +
+                  window_->Core().Playback().View().songStatus + "\"");
+        }
         return;
     }
+    notPlaying_.invalidate();
     if (queue.Count() == 0 || queue.Objects(0) == nullptr) {
         Break("the music goes on with an empty queue");
         return;
@@ -479,12 +489,18 @@ void Soak::CheckPlaying() {
               queue.Objects(0)->FileName());
         return;
     }
-    // The first song's start is not a change.
+    // Every song that started (the first one aside) followed one that the player finished or
+    // the host deleted from the queue while it played.
     const std::uint64_t starts = window_->Core().Playback().SongsStarted() - startsAtBegin_ - 1;
-    if (starts != playerEndings_ + hostSkips_) {
+    const std::uint64_t ends = playerEndings_ + hostSkips_;
+    if (starts < ends) {
         Break("a song change was lost: the player finished " + std::to_string(playerEndings_) +
-              " songs and the host skipped " + std::to_string(hostSkips_) + ", but " +
-              std::to_string(starts) + " songs started after them");
+              " songs and the host deleted " + std::to_string(hostSkips_) +
+              " playing ones, but only " + std::to_string(starts) + " songs started after them");
+    } else if (starts > ends) {
+        Break("a song ended unseen: " + std::to_string(starts) + " songs started, but the " +
+              "player finished only " + std::to_string(playerEndings_) + " and the host " +
+              "deleted " + std::to_string(hostSkips_) + " playing ones");
     }
 }
 
