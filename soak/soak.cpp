@@ -30,12 +30,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -227,6 +229,7 @@ private:
     void ReadNewLogLines();
     void CheckLogLine(const std::string& line);
     void CheckPlaying();
+    void CheckNowPlayingLine();
     void Break(const std::string& rule);
     void DoubleClickRow(QListView* view, int row);
     void PrintSummary(double seconds);
@@ -266,6 +269,7 @@ private:
     std::vector<std::pair<long, double>> rss_;
     std::string broken_;
     qint64 actNs_ = 0;
+    std::uint64_t ticksChecked_ = 0;
     QElapsedTimer notPlaying_; // since when the player has not been playing (invalid: it plays)
 };
 
@@ -504,6 +508,23 @@ void Soak::CheckPlaying() {
     }
 }
 
+void Soak::CheckNowPlayingLine() {
+    // Each tick of the playback timer shows the song that plays (the line is empty from a song
+    // change to the next tick): right after the window's own handler it must name the song at
+    // the top of the queue, as the queue shows it.
+    const SongList& queue = window_->Core().Songs().QueueList();
+    if (media_->State() != MediaControl::PlayState::Playing || queue.Count() == 0) {
+        return;
+    }
+    ++ticksChecked_;
+    const QString top = queue.data(queue.index(0), Qt::DisplayRole).toString();
+    const QString shown = Control<QLabel>(window_, "lblSongStatus")->text();
+    if (shown != top) {
+        Break("after a tick the now-playing line shows \"" + shown.toStdString() + "\" while \"" +
+              top.toStdString() + "\" plays");
+    }
+}
+
 void Soak::PrintSummary(double seconds) {
     const std::uint64_t changes = window_->Core().Playback().SongsStarted() - startsAtBegin_;
     const std::size_t logBytes = logRead_ - logBytesAtBegin_;
@@ -517,6 +538,8 @@ void Soak::PrintSummary(double seconds) {
         static_cast<unsigned long long>(queued_), static_cast<unsigned long long>(deleted_),
         static_cast<unsigned long long>(hostSkips_), static_cast<unsigned long long>(searches_),
         static_cast<unsigned long long>(resizes_), static_cast<unsigned long long>(takenAway_));
+    std::printf("now-playing line checked at %llu ticks\n",
+                static_cast<unsigned long long>(ticksChecked_));
     std::printf("log: %llu \"Play\" lines, %llu expected failures, %zu unexpected lines; "
                 "%zu bytes, %.1f bytes per song\n",
                 static_cast<unsigned long long>(playLines_),
@@ -562,6 +585,9 @@ int Soak::Run() {
         QTest::qWait(10);
     }
     QTest::qWait(200); // what the load posted (the lists shown afresh) is over before the click
+    // After the window's own handler of the tick, which was connected first.
+    QObject::connect(Control<QTimer>(&window, "timer1"), &QTimer::timeout, &window,
+                     [this] { CheckNowPlayingLine(); });
     const auto ending = [this] { ++playerEndings_; };
     QObject::connect(&media, &MediaControl::endOfStream, &window, ending);
     QObject::connect(&media, &MediaControl::nextStarted, &window, ending);
