@@ -45,6 +45,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <set>
 #include <sstream>
@@ -118,6 +119,13 @@ bool ParseOptions(int argc, char* argv[], Options& options) {
         }
     }
     return options.songs >= 20 && options.changes >= 1;
+}
+
+// What the program has allocated and not freed (glibc's malloc, every arena, as opposed to
+// the pages it holds): a leak grows it, a heap that only fragments does not.
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double ResidentMegabytes() {
@@ -267,6 +275,7 @@ private:
     std::size_t longestFailureLine_ = 0;
     std::vector<std::string> unexpected_;
     std::vector<std::pair<long, double>> rss_;
+    std::vector<double> heap_; // heap in use at the same moments
     std::string broken_;
     qint64 actNs_ = 0;
     std::uint64_t ticksChecked_ = 0;
@@ -552,6 +561,10 @@ void Soak::PrintSummary(double seconds) {
     for (const auto& [n, mb] : rss_) {
         std::printf(" %ld:%.1f", n, mb);
     }
+    std::printf("\nheap in use (MB) at the same moments:");
+    for (std::size_t i = 0; i < heap_.size(); ++i) {
+        std::printf(" %ld:%.2f", rss_[i].first, heap_[i]);
+    }
     std::printf("\n");
 }
 
@@ -618,6 +631,7 @@ int Soak::Run() {
     sinceChange.start();
     long handled = 0;
     rss_.push_back({0, ResidentMegabytes()});
+    heap_.push_back(HeapInUseMegabytes());
     while (broken_.empty()) {
         QTest::qWait(2);
         ReadNewLogLines();
@@ -638,11 +652,13 @@ int Soak::Run() {
         for (long n = handled + 1; n <= changes && broken_.empty(); ++n) {
             if (n % kRssEvery == 0) {
                 rss_.push_back({n, ResidentMegabytes()});
+                heap_.push_back(HeapInUseMegabytes());
                 const std::size_t logBytes = logRead_ - logBytesAtBegin_;
-                std::printf("changes %6ld  %7.1f s  rss %7.1f MB  log %8zu bytes  "
-                            "expected failures %llu\n",
-                            n, clock.elapsed() / 1000.0, rss_.back().second, logBytes,
-                            static_cast<unsigned long long>(expectedFailures_));
+                std::printf("changes %6ld  %7.1f s  rss %7.1f MB  heap in use %7.2f MB  "
+                            "log %8zu bytes  expected failures %llu  player's playlist %s\n",
+                            n, clock.elapsed() / 1000.0, rss_.back().second, heap_.back(), logBytes,
+                            static_cast<unsigned long long>(expectedFailures_),
+                            media.PropertyText("playlist-count").c_str());
                 std::fflush(stdout);
             }
             if (n < options_.changes) {
