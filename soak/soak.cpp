@@ -82,17 +82,23 @@ struct Options {
     double speed = 20;    // the null output's speed, times real time
     unsigned seed = 2026;
     double stallSeconds = 30; // no song change for this long: the music stopped
+    bool resize = true;       // --without-resize: the window keeps its size (to tell apart
+                              // what the window's sizes cost from what the songs cost)
 };
 
 void Usage() {
     std::fputs("Usage: zephorn_soak [--changes N] [--songs N] [--seconds S] [--speed X] [--seed N]"
-               " [--stall S]\n",
+               " [--stall S] [--without-resize]\n",
                stderr);
 }
 
 bool ParseOptions(int argc, char* argv[], Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--without-resize") {
+            options.resize = false;
+            continue;
+        }
         if (i + 1 >= argc) {
             return false;
         }
@@ -126,6 +132,12 @@ bool ParseOptions(int argc, char* argv[], Options& options) {
 double HeapInUseMegabytes() {
     const struct mallinfo2 info = ::mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// What glibc's malloc holds from the system (every arena and its large blocks), used or not.
+double HeapHeldMegabytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.arena + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double ResidentMegabytes() {
@@ -423,7 +435,7 @@ void Soak::Act(long n) {
     } else if (n % 5 == 4) {
         QTest::mouseClick(Control<QPushButton>(window_, "bbtnClear"), Qt::LeftButton);
     }
-    if (n % 3 == 0) {
+    if (n % 3 == 0 && options_.resize) {
         ResizeWindow();
     }
     if (n % 10 == 5) {
@@ -654,9 +666,10 @@ int Soak::Run() {
                 rss_.push_back({n, ResidentMegabytes()});
                 heap_.push_back(HeapInUseMegabytes());
                 const std::size_t logBytes = logRead_ - logBytesAtBegin_;
-                std::printf("changes %6ld  %7.1f s  rss %7.1f MB  heap in use %7.2f MB  "
-                            "log %8zu bytes  expected failures %llu  player's playlist %s\n",
-                            n, clock.elapsed() / 1000.0, rss_.back().second, heap_.back(), logBytes,
+                std::printf("changes %6ld  %7.1f s  rss %7.1f MB  heap in use %6.2f MB, held %6.2f "
+                            "MB  log %8zu bytes  expected failures %llu  player's playlist %s\n",
+                            n, clock.elapsed() / 1000.0, rss_.back().second, heap_.back(),
+                            HeapHeldMegabytes(), logBytes,
                             static_cast<unsigned long long>(expectedFailures_),
                             media.PropertyText("playlist-count").c_str());
                 std::fflush(stdout);
