@@ -94,11 +94,16 @@ int Connect(int port) {
     return fd;
 }
 
+// Whether each request opens a connection of its own and asks for it to be closed after the
+// answer (`--new-connections`), instead of keeping one open between requests as a browser does.
+bool newConnections = false;
+
 // One request on the guest's connection, kept open between requests as a browser keeps it
 // (opened again when the server closed it); the answer's status, or -1.
 int Request(int& fd, int port, const std::string& method, const std::string& target) {
-    const std::string request =
-        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    const std::string request = method + " " + target +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n" +
+                                (newConnections ? "Connection: close\r\n" : "") + "\r\n";
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (fd < 0) {
             fd = Connect(port);
@@ -139,7 +144,7 @@ int Request(int& fd, int port, const std::string& method, const std::string& tar
         }
         answer.append(buffer, static_cast<std::size_t>(got));
     }
-    if (answer.empty() || answer.find("onnection: close") != std::string::npos) {
+    if (newConnections || answer.empty() || answer.find("onnection: close") != std::string::npos) {
         close(fd);
         fd = -1;
     }
@@ -160,6 +165,7 @@ double Percentile(std::vector<double> values, double p) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    newConnections = app.arguments().contains(QStringLiteral("--new-connections"));
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
 

@@ -112,12 +112,13 @@ void MainWindow::RenderPartyLock() {
     partyLockAction_->setEnabled(on);
     partyLockAction_->setChecked(locked);
     QString text;
-    if (on && jukebox_.Options().PasswordHash.empty()) {
-        text = QStringLiteral("No password is set: anyone can unlock the controls. Set one in "
-                              "Options, then lock them again from the Tools menu.");
-    } else if (on) {
+    if (on) {
         text = locked ? QStringLiteral("Controls locked: Exit, Stop and loading need the password.")
                       : QStringLiteral("Controls unlocked: lock them from the Tools menu.");
+        if (jukebox_.Options().PasswordHash.empty()) {
+            text += QStringLiteral(" No password is set: anyone can unlock the controls. Set one "
+                                   "in Options, then lock them again from the Tools menu.");
+        }
     }
     partyLockLabel_->setText(text);
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +21,28 @@ constexpr int kSmallestShrunkPixels = 12;
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
+}
+
+// `text` broken between words into lines `width` wide, at most `lines` of them; what does not fit
+// in the last one is cut with "…".
+QString Wrapped(const QString& text, const QFont& font, int width, int lines) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList shown;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (shown.size() == lines - 1) {
+            shown << QFontMetrics(font).elidedText(text.mid(line.textStart()).trimmed(),
+                                                   Qt::ElideRight, width);
+            break;
+        }
+        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return shown.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -59,8 +82,20 @@ void FittedLabel::Refit() {
         }
     }
     setFont(f);
-    setFixedHeight(QFontMetrics(QFont(f)).height() + 4);
-    setText(fit_ == Fit::Elide ? QFontMetrics(f).elidedText(whole_, Qt::ElideRight, room) : whole_);
+    const QFontMetrics metrics(f);
+    const int lines = fit_ == Fit::Wrap ? kWrappedLines : 1;
+    setFixedHeight(metrics.lineSpacing() * (lines - 1) + metrics.height() + 4);
+    switch (fit_) {
+    case Fit::Elide:
+        setText(metrics.elidedText(whole_, Qt::ElideRight, room));
+        break;
+    case Fit::Shrink:
+        setText(whole_);
+        break;
+    case Fit::Wrap:
+        setText(Wrapped(whole_, f, room, lines));
+        break;
+    }
 }
 
 WallView::WallView(Source source, QWidget* parent)
@@ -117,7 +152,7 @@ WallView::WallView(Source source, QWidget* parent)
     }
     left->addStretch(1);
     announcement_ =
-        new FittedLabel(QStringLiteral("lblWallAnnouncement"), FittedLabel::Fit::Elide, this);
+        new FittedLabel(QStringLiteral("lblWallAnnouncement"), FittedLabel::Fit::Wrap, this);
     QPalette yellow = dark;
     yellow.setColor(QPalette::WindowText, QColor(255, 204, 0));
     announcement_->setPalette(yellow);

@@ -19,7 +19,10 @@ struct PartyView;
 // (a song's name), or in a smaller font down to a floor (the address, which must stay whole).
 class FittedLabel : public QLabel {
 public:
-    enum class Fit { Elide, Shrink };
+    // Elide: one line, cut with "…"; Shrink: one line, the type made smaller until it fits;
+    // Wrap: up to kWrappedLines lines broken between words, the last one cut with "…".
+    enum class Fit { Elide, Shrink, Wrap };
+    static constexpr int kWrappedLines = 2;
     FittedLabel(const QString& objectName, Fit fit, QWidget* parent);
 
     void SetWholeText(const QString& text);

@@ -389,16 +389,28 @@ private Q_SLOTS:
         auto window = PartyWindow(&opened, &added);
         QVERIFY(window->Core().Options().PasswordHash.empty());
         const QString warning = QStringLiteral(
-            "No password is set: anyone can unlock the controls. Set one in Options, then lock "
+            " No password is set: anyone can unlock the controls. Set one in Options, then lock "
             "them again from the Tools menu.");
         auto* lockText = Find<QLabel>(window.get(), "lblPartyLock");
-        QCOMPARE(lockText->text(), warning);
+        QCOMPARE(lockText->text(),
+                 QStringLiteral("Controls locked: Exit, Stop and loading need the password.") +
+                     warning);
         QVERIFY(lockText->isVisible());
         QCOMPARE(window->Logo().MessageLabel()->text(),
                  QStringLiteral("No password is set: anyone can unlock the party's controls."));
         // Still locked: an accidental Stop does not end the party.
         Find<QPushButton>(window.get(), "bbtnStop")->click();
         QCOMPARE(media->State(), MediaControl::PlayState::Playing);
+        // Anyone unlocks them, and the panel says so.
+        Find<QAction>(window.get(), "mPartyLock")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            lockText->text(),
+            QStringLiteral("Controls unlocked: lock them from the Tools menu.") + warning,
+            kTimeoutMs);
+        Find<QAction>(window.get(), "mPartyLock")->trigger(); // locks again
+        QCOMPARE(lockText->text(),
+                 QStringLiteral("Controls locked: Exit, Stop and loading need the password.") +
+                     warning);
         // Once a password is set, the panel says what is locked.
         window->Core().Options().PasswordHash = HashPassword("party");
         Find<QAction>(window.get(), "mPartyLock")->trigger(); // asks, as it is locked
@@ -457,9 +469,14 @@ private Q_SLOTS:
             }
             for (FittedLabel* label : {title, artist, announcement}) {
                 QVERIFY2(CutOff(label).isEmpty(), qPrintable(CutOff(label)));
-                if (label->text() != label->WholeText()) {
-                    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
-                    QVERIFY(label->WholeText().startsWith(label->text().chopped(1)));
+                // The announcement breaks between words onto a second line.
+                const QString shown =
+                    QString(label->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                QVERIFY(label->text().count(QLatin1Char('\n')) <
+                        (label == announcement ? FittedLabel::kWrappedLines : 1));
+                if (shown != label->WholeText()) {
+                    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+                    QVERIFY(label->WholeText().startsWith(shown.chopped(1)));
                 }
             }
             for (const char* name : {"lblWallTimeLeft", "lblWallUpNext", "lblWallScan"}) {
@@ -512,6 +529,9 @@ private Q_SLOTS:
         core.Queue().QueueSelectedSong();
         QTRY_VERIFY2_WITH_TIMEOUT(announcement->WholeText().contains(QStringLiteral("Title 4")),
                                   qPrintable(announcement->WholeText()), kTimeoutMs);
+        // Whole, on two lines: a guest reads that the song was added.
+        QCOMPARE(QString(announcement->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                 announcement->WholeText());
         media->FinishCurrent();
         checkShows(QStringLiteral("Title 1"), QStringLiteral("Artist 1"));
         if (QTest::currentTestFailed()) {

@@ -4,6 +4,7 @@
 #include "core/party/Party.h"
 
 #include <QAbstractHttpServer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
@@ -14,8 +15,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 #include <exception>
-#include <unordered_set>
+#include <sys/socket.h>
+#include <unordered_map>
+#include <vector>
 
 // The page is compiled into zephorn_core, a static library: nothing refers to its resource
 // object, so it is registered by name (which must be declared in the global namespace).
@@ -31,15 +35,22 @@ namespace zephorn {
 
 namespace {
 
-// Accepts connections up to the bound; each one is closed when it sends more than one request
-// may hold before an answer, or stays silent too long.
+// Accepts connections up to the bound. At the bound, a new connection takes the place of those
+// whose other end has closed (the event loop may not have seen it yet), or else of the one that
+// has waited longest between requests (a browser opens it again when it needs it); only when
+// every connection is in the middle of a request is the new one turned away. A
+// connection is closed when it sends more than one request may hold before an answer, or stays
+// silent too long.
 class BoundedTcpServer : public QTcpServer {
 public:
-    explicit BoundedTcpServer(QObject* parent) : QTcpServer(parent) {}
+    explicit BoundedTcpServer(QObject* parent) : QTcpServer(parent) { clock_.start(); }
 
-    int Open() const noexcept { return static_cast<int>(sockets_.size()); }
+    int Open() const noexcept { return static_cast<int>(connections_.size()); }
     void AbortAll() {
-        const auto sockets = sockets_;
+        std::vector<QTcpSocket*> sockets;
+        for (const auto& [socket, state] : connections_) {
+            sockets.push_back(socket);
+        }
         for (QTcpSocket* socket : sockets) {
             socket->abort();
         }
@@ -52,13 +63,15 @@ protected:
             delete socket;
             return;
         }
-        if (Open() >= PartyBounds::kMaxConnections) {
+        if (Open() >= PartyBounds::kMaxConnections && !MakeRoom()) {
             socket->abort();
             socket->deleteLater();
             return;
         }
-        sockets_.insert(socket);
-        connect(socket, &QObject::destroyed, this, [this, socket] { sockets_.erase(socket); });
+        connections_[socket] = {0, clock_.elapsed()};
+        const auto forget = [this, socket] { connections_.erase(socket); };
+        connect(socket, &QObject::destroyed, this, forget);
+        connect(socket, &QTcpSocket::disconnected, this, forget);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
 
         auto* idle = new QTimer(socket);
@@ -68,24 +81,84 @@ protected:
         idle->start();
 
         // Connected before the HTTP server's own handler, so it sees the bytes first.
-        auto received = std::make_shared<qint64>(0);
-        connect(socket, &QTcpSocket::readyRead, socket, [socket, idle, received] {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, idle] {
             idle->start();
-            *received += socket->bytesAvailable();
-            if (*received >
+            const auto found = connections_.find(socket);
+            if (found == connections_.end()) {
+                return;
+            }
+            found->second.pendingBytes += socket->bytesAvailable();
+            found->second.lastActiveMs = clock_.elapsed();
+            if (found->second.pendingBytes >
                 static_cast<qint64>(PartyBounds::kMaxHeadBytes + PartyBounds::kMaxBodyBytes)) {
                 socket->abort();
             }
         });
-        connect(socket, &QTcpSocket::bytesWritten, socket, [idle, received] {
+        connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, idle] {
             idle->start();
-            *received = 0; // an answer went out: the next request starts afresh
+            const auto found = connections_.find(socket);
+            if (found != connections_.end()) {
+                found->second.pendingBytes =
+                    0; // an answer went out: the next request starts afresh
+                found->second.lastActiveMs = clock_.elapsed();
+            }
         });
         addPendingConnection(socket);
     }
 
 private:
-    std::unordered_set<QTcpSocket*> sockets_;
+    struct Connection {
+        qint64 pendingBytes; // of a request not answered yet
+        qint64 lastActiveMs;
+    };
+
+    enum class Peer { Gone, Sending, Waiting };
+
+    // What the other end has done that this event loop has not seen yet, asked of the system
+    // without reading anything.
+    static Peer PeerOf(QTcpSocket* socket) {
+        if (socket->bytesAvailable() > 0) {
+            return Peer::Sending;
+        }
+        char byte = 0;
+        const ssize_t got =
+            ::recv(static_cast<int>(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            return Peer::Gone;
+        }
+        return got > 0 ? Peer::Sending : Peer::Waiting;
+    }
+
+    // Makes room for one connection: closes every connection whose other end has already gone,
+    // or else the one that has waited longest between requests. False when every connection is
+    // in the middle of a request.
+    bool MakeRoom() {
+        std::vector<QTcpSocket*> gone;
+        QTcpSocket* longest = nullptr;
+        qint64 since = 0;
+        for (const auto& [socket, state] : connections_) {
+            const Peer peer = PeerOf(socket);
+            if (peer == Peer::Gone) {
+                gone.push_back(socket);
+            } else if (peer == Peer::Waiting && state.pendingBytes == 0 &&
+                       (!longest || state.lastActiveMs < since)) {
+                longest = socket;
+                since = state.lastActiveMs;
+            }
+        }
+        for (QTcpSocket* socket : gone) {
+            connections_.erase(socket);
+            socket->abort();
+        }
+        if (gone.empty() && longest) {
+            connections_.erase(longest);
+            longest->disconnectFromHost(); // what is still being written goes out first
+        }
+        return !gone.empty() || longest;
+    }
+
+    QElapsedTimer clock_;
+    std::unordered_map<QTcpSocket*, Connection> connections_;
 };
 
 QByteArray MethodName(QHttpServerRequest::Method method) {

@@ -74,7 +74,11 @@ protected:
     QByteArray Raw(const QByteArray& bytes) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-        EXPECT_TRUE(WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        // Connected, or already closed again by a server that turns it away.
+        EXPECT_TRUE(WaitFor([&] {
+            return socket.state() == QAbstractSocket::ConnectedState ||
+                   socket.state() == QAbstractSocket::UnconnectedState;
+        }));
         socket.write(bytes);
         QByteArray got;
         WaitFor([&] {
@@ -227,6 +231,72 @@ TEST_F(PartyServerTest, OpenConnectionsAreBounded) {
     sockets.clear();
     EXPECT_TRUE(WaitFor([&] { return server.OpenConnections() == 0; }));
     EXPECT_EQ(Send(Url(QStringLiteral("/?t=") + Token())).status, 200);
+}
+
+// At the bound, a new guest takes the place of a connection nobody is using: one its guest has
+// closed, or one kept open between requests. Connections in the middle of a request are kept.
+TEST_F(PartyServerTest, ANewGuestTakesThePlaceOfAnUnusedConnectionAtTheBound) {
+    AddSongs(2);
+    const QByteArray request = "GET /state?t=" + Token().toUtf8() + " HTTP/1.1\r\nHost: x\r\n";
+    struct Case {
+        const char* what;
+        QByteArray sent;  // by each of the connections that fill the bound
+        bool closeThem;   // by their guests, before the new guest comes
+        bool newAnswered; // the new guest's request
+    };
+    for (const Case& c : std::vector<Case>{
+             {"kept open after an answer", request + "\r\n", false, true},
+             {"opened and silent", "", false, true},
+             {"closed by their guests", request + "\r\n", true, true},
+             {"in the middle of a request", request, false, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < PartyBounds::kMaxConnections; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            sockets.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+            sockets.back()->write(c.sent);
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            for (const auto& s : sockets) {
+                if (s->state() != QAbstractSocket::ConnectedState || s->bytesToWrite() > 0) {
+                    return false;
+                }
+            }
+            return server.OpenConnections() == PartyBounds::kMaxConnections;
+        }));
+        if (c.sent.endsWith("\r\n\r\n")) {
+            ASSERT_TRUE(WaitFor([&] {
+                for (const auto& s : sockets) {
+                    if (!s->peek(64).startsWith("HTTP/1.1 ")) { // 200, or 429 past the rate
+                        return false;
+                    }
+                }
+                return true;
+            }));
+        }
+        if (c.closeThem) {
+            for (const auto& s : sockets) {
+                s->abort();
+            }
+        }
+
+        const QByteArray got = Raw(request + "\r\n");
+        if (c.newAnswered) {
+            EXPECT_TRUE(got.startsWith("HTTP/1.1 ")) << got.left(80).toStdString();
+        } else {
+            EXPECT_TRUE(got.startsWith("closed")) << got.left(80).toStdString();
+        }
+        EXPECT_LE(server.OpenConnections(), PartyBounds::kMaxConnections);
+        if (!c.newAnswered) {
+            // Each connection still holds its guest's request.
+            for (const auto& s : sockets) {
+                EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
+            }
+        }
+        sockets.clear();
+        ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 0; }));
+    }
 }
 
 TEST_F(PartyServerTest, AFloodFromOneGuestIsRefusedWhileTheEventLoopRuns) {
