@@ -17,7 +17,8 @@ ZEPHORN_PACKAGES=(
 )
 
 # Debian 12 packages only the tests need (scripts/test installs them too): lame writes song files
-# with ID3v2 tags; desktop-file-utils and appstream validate the desktop entry and the metainfo;
+# with ID3v2 tags and the endurance run's songs (scripts/soak installs it too); desktop-file-utils
+# and appstream validate the desktop entry and the metainfo;
 # dpkg-dev's dpkg-shlibdeps gives the .deb its dependencies; libglib2.0-dev reads the playlist
 # association back as the desktop does; dbus runs a private session bus on which playerctl drives
 # the program as the desktop's media controls do; chromium (headless) loads the exported web page

@@ -223,6 +223,10 @@ MpvMedia::Ending MpvMedia::HandleEvent(const mpv_event& event) {
             state_ = PlayState::Playing;
             if (appended_.empty()) {
                 SetGapless(false); // until the caller names the song after this one
+                // mpv keeps the entries it has played: without this a party that never
+                // opens a song itself would grow mpv's playlist by one entry per song.
+                const char* clear[] = {"playlist-clear", nullptr}; // all but the current entry
+                mpv_command(handle_.get(), clear);
             }
             Q_EMIT playbackRestarted();
             return {.ended = false, .failed = false, .moved = true, .reason = {}};

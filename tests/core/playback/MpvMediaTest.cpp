@@ -242,6 +242,29 @@ TEST_F(MpvMediaTest, MovesOnToTheNextSongsByItself) {
     EXPECT_EQ(media.FileName(), songs[2]);
 }
 
+// Songs played one after the other leave nothing behind in the player: at every move only the
+// song that has started is left in mpv's playlist, however long the party goes on.
+TEST_F(MpvMediaTest, SongsPlayedAheadLeaveNoEntriesBehind) {
+    constexpr int kSongs = 5;
+    std::vector<std::string> songs;
+    for (int i = 0; i < kSongs; ++i) {
+        songs.push_back(ShortSong("song " + std::to_string(i) + ".mp3"));
+    }
+    std::vector<std::string> entriesAtMove;
+    QObject::connect(&media, &MediaControl::nextStarted, [&] {
+        entriesAtMove.push_back(media.PropertyText("playlist-count"));
+        if (entriesAtMove.size() + 1 < songs.size()) {
+            media.SetNextFileName(songs[entriesAtMove.size() + 1]);
+        }
+    });
+    media.SetFileName(songs[0]);
+    media.Play();
+    media.SetNextFileName(songs[1]);
+    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }, 20s));
+    EXPECT_EQ(entriesAtMove, std::vector<std::string>(kSongs - 1, "1"));
+    EXPECT_EQ(media.FileName(), songs.back());
+}
+
 // The program is busy while two short songs play through: the move and the end arrive
 // together, and both are told, in order.
 TEST_F(MpvMediaTest, AMoveAndAnEndTakenTogetherAreBothTold) {
