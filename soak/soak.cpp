@@ -35,6 +35,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,11 +85,13 @@ struct Options {
     double stallSeconds = 30; // no song change for this long: the music stopped
     bool resize = true;       // --without-resize: the window keeps its size (to tell apart
                               // what the window's sizes cost from what the songs cost)
+    bool anySize = false;     // --any-size: every resize draws a new size, rather than one of
+                              // the kWindowSizes sizes drawn at the start
 };
 
 void Usage() {
     std::fputs("Usage: zephorn_soak [--changes N] [--songs N] [--seconds S] [--speed X] [--seed N]"
-               " [--stall S] [--without-resize]\n",
+               " [--stall S] [--without-resize] [--any-size]\n",
                stderr);
 }
 
@@ -97,6 +100,10 @@ bool ParseOptions(int argc, char* argv[], Options& options) {
         const std::string arg = argv[i];
         if (arg == "--without-resize") {
             options.resize = false;
+            continue;
+        }
+        if (arg == "--any-size") {
+            options.anySize = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -281,6 +288,8 @@ private:
     std::uint64_t deleted_ = 0;
     std::uint64_t searches_ = 0;
     std::uint64_t resizes_ = 0;
+    static constexpr std::size_t kWindowSizes = 12;
+    std::vector<QSize> sizes_; // the window's sizes
     std::uint64_t takenAway_ = 0;
     std::size_t logBytesAtBegin_ = 0;
     std::size_t longestPlayLine_ = 0;
@@ -376,11 +385,28 @@ void Soak::TypeSearch() {
     ++searches_;
 }
 
+// The window takes one of a few sizes, as a host's does over a night: the smallest, the largest
+// and some in between, drawn at the first resize. Buffers sized to the window leave malloc with
+// a high-water mark at each size the window has not had before, so with a new size at every
+// resize (--any-size) the resident memory creeps up by the new marks, which tells nothing about
+// leaks; with a few sizes the marks are all reached early and a leak per resize still shows.
 void Soak::ResizeWindow() {
     const QSize least = window_->minimumSize().expandedTo(QSize(320, 240));
-    const int w = least.width() + static_cast<int>(random_() % 700u);
-    const int h = least.height() + static_cast<int>(random_() % 500u);
-    window_->resize(w, h);
+    const auto drawn = [&] {
+        return QSize(least.width() + static_cast<int>(random_() % 700u),
+                     least.height() + static_cast<int>(random_() % 500u));
+    };
+    if (options_.anySize) {
+        window_->resize(drawn());
+    } else {
+        if (sizes_.empty()) {
+            sizes_ = {least, least + QSize(699, 499)};
+            while (sizes_.size() < kWindowSizes) {
+                sizes_.push_back(drawn());
+            }
+        }
+        window_->resize(sizes_[random_() % sizes_.size()]);
+    }
     ++resizes_;
 }
 
