@@ -19,6 +19,7 @@
 // Exit status 0 when every rule held, 1 when one broke (the rule is printed), 2 on a bad option
 // or when the run could not be set up.
 
+#include "base/FileIo.h"
 #include "core/jukebox/Jukebox.h"
 #include "core/library/Library.h"
 #include "core/library/Song.h"
@@ -49,7 +50,6 @@
 #include <malloc.h>
 #include <random>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -156,21 +156,6 @@ double ResidentMegabytes() {
            (1024.0 * 1024.0);
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // A tone of `hz` as a 16-bit WAV file.
 void WriteToneWav(const std::string& path, double seconds, int channels, double hz) {
     const auto samples = static_cast<std::uint32_t>(seconds * kToneRate);
@@ -192,10 +177,11 @@ void WriteToneWav(const std::string& path, double seconds, int channels, double 
         return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
     };
     const auto ch = static_cast<std::uint16_t>(channels);
-    WriteFile(path, "RIFF" + le32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " +
-                        le32(16) + le16(1) + le16(ch) + le32(kToneRate) +
-                        le32(kToneRate * 2u * ch) + le16(static_cast<std::uint16_t>(2 * ch)) +
-                        le16(16) + "data" + le32(static_cast<std::uint32_t>(data.size())) + data);
+    WriteFileAtomically(path, "RIFF" + le32(36 + static_cast<std::uint32_t>(data.size())) +
+                                  "WAVEfmt " + le32(16) + le16(1) + le16(ch) + le32(kToneRate) +
+                                  le32(kToneRate * 2u * ch) +
+                                  le16(static_cast<std::uint16_t>(2 * ch)) + le16(16) + "data" +
+                                  le32(static_cast<std::uint32_t>(data.size())) + data);
 }
 
 // The tone encoded by lame, as MP3 bytes.
@@ -213,7 +199,7 @@ std::string EncodeTone(const QString& folder, double seconds, int channels, doub
         throw std::runtime_error("lame could not encode the tone (is it installed?)");
     }
     QFile::remove(wav);
-    const std::string bytes = ReadFile(mp3.toStdString());
+    const std::string bytes = ReadWholeFile(mp3.toStdString());
     QFile::remove(mp3);
     return bytes;
 }
@@ -317,13 +303,13 @@ void Soak::MakeSongs() {
         char name[96];
         std::snprintf(name, sizeof name, "Artist %02d - Song %03d.mp3", i % 25, i);
         const std::string path = songFolder_ + "/" + name;
-        WriteFile(path, audio[i % 2] +
-                            Id3v1("Song " + std::to_string(i), "Artist " + std::to_string(i % 25)));
+        WriteFileAtomically(path, audio[i % 2] + Id3v1("Song " + std::to_string(i),
+                                                       "Artist " + std::to_string(i % 25)));
         songs_.push_back(path);
         songSet_.insert(path);
         playlist += path + "\r\n";
     }
-    WriteFile(folder_ + "/party.m3u", playlist);
+    WriteFileAtomically(folder_ + "/party.m3u", playlist);
 }
 
 void Soak::Break(const std::string& rule) {
@@ -619,7 +605,7 @@ int Soak::Run() {
 
     const ProgramFiles files = ProgramFiles::In(folder_ + "/");
     logPath_ = files.errorLog;
-    WriteFile(files.settingsFile, ""); // the defaults
+    WriteFileAtomically(files.settingsFile, ""); // the defaults
     MainWindow window(files, folder_ + "/party.m3u", media);
     window_ = &window;
     QTest::mouseClick(Control<QPushButton>(&window, "bbtnToggle"), Qt::LeftButton); // the songs
