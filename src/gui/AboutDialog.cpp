@@ -5,12 +5,10 @@
 #include "gui/DialogLook.h"
 #include "gui/Widgets.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace zephorn {
@@ -110,15 +108,7 @@ AboutDialog::AboutDialog(const Settings& settings, const QString& website, QWidg
 }
 
 void AboutDialog::ShowOnTop() {
-    if (!isVisible()) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(screen->availableGeometry().center() - rect().center()); // centred
-        }
-    }
-    show();
-    raise();
-    activateWindow();
+    zephorn::ShowOnTop(this, true);
 }
 
 void AboutDialog::setVisible(bool visible) {

@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 namespace zephorn {
@@ -46,6 +48,19 @@ void SetTextColour(QWidget* control, std::optional<QColor> colour) {
         palette.setColor(group, role, colour ? *colour : QPalette().color(group, role));
     }
     control->setPalette(palette);
+}
+
+void ShowOnTop(QWidget* window, bool centre) {
+    if (!window->isVisible()) {
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (centre && screen) {
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace zephorn

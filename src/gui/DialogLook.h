@@ -15,4 +15,8 @@ QPixmap ProductBanner();
 // none. A disabled control keeps its grey.
 void SetTextColour(QWidget* control, std::optional<QColor> colour);
 
+// Shows `window` above the others and gives it the focus. When it was hidden it is made to stay
+// on top (hiding takes that away) and, with `centre`, is placed in the middle of the screen.
+void ShowOnTop(QWidget* window, bool centre);
+
 } // namespace zephorn

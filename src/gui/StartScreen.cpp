@@ -7,13 +7,11 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,16 +125,7 @@ void StartScreen::BuildControls() {
 }
 
 void StartScreen::ShowOnTop() {
-    // On top each time it is shown: hiding takes the stay-on-top away.
-    if (!isVisible()) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(screen->availableGeometry().center() - rect().center()); // centred
-        }
-    }
-    show();
-    raise();
-    activateWindow();
+    zephorn::ShowOnTop(this, true);
 }
 
 bool StartScreen::Seen() const {

@@ -2,6 +2,7 @@
 
 #include "base/TextCodec.h"
 #include "core/settings/Settings.h"
+#include "gui/DialogLook.h"
 #include "gui/ErrorReport.h"
 #include "gui/Widgets.h"
 
@@ -15,7 +16,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -71,28 +71,6 @@ public:
         QComboBox::showPopup();
     }
 };
-
-// The pictures of Back and Next: an arrow to the left or to the right.
-QIcon ArrowIcon(bool forward) {
-    constexpr int kSize = 16;
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(20, 40, 120));
-    QPainterPath path;
-    if (forward) {
-        path.addRect(2, 6, 6, 4);
-        path.addPolygon(QPolygonF({{8, 2}, {14, 8}, {8, 14}}));
-    } else {
-        path.addRect(8, 6, 6, 4);
-        path.addPolygon(QPolygonF({{8, 2}, {2, 8}, {8, 14}}));
-    }
-    painter.drawPath(path.simplified());
-    painter.end();
-    return QIcon(pixmap);
-}
 
 QLabel* MakeLabel(const char* text, const char* name, QWidget* parent, QRect place) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -229,13 +207,13 @@ void TagEditorDialog::BuildControls() {
                                {194, 263, 91, 24});
     backButton_ = MakeButton("", "bbtnBack", "Selects the Previous Song in the Playlist...", this,
                              {6, 290, 44, 24});
-    backButton_->setIcon(ArrowIcon(false));
+    backButton_->setIcon(GlyphIcon(Glyph::Back));
     hideButton_ =
         MakeButton("Hide Editor", "bbtnHide", "Hides this screen and returns to Zephorn...", this,
                    {100, 290, 90, 24});
     nextButton_ = MakeButton("", "bbtnNext", "Shows the Next song in the Playlist...", this,
                              {241, 290, 44, 24});
-    nextButton_->setIcon(ArrowIcon(true));
+    nextButton_->setIcon(GlyphIcon(Glyph::Forward));
     buttons_ = {{saveButton_, TagButton::Save},     {removeButton_, TagButton::Remove},
                 {renameButton_, TagButton::Rename}, {hideButton_, TagButton::Hide},
                 {backButton_, TagButton::Back},     {nextButton_, TagButton::Next}};
@@ -301,12 +279,7 @@ void TagEditorDialog::Run(const std::function<TagEditor::Message()>& command) {
 }
 
 void TagEditorDialog::ShowOnTop() {
-    if (!isVisible()) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    }
-    show();
-    raise();
-    activateWindow();
+    zephorn::ShowOnTop(this, false);
 }
 
 QColor TagEditorDialog::HighlightColour() const {

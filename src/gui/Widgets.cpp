@@ -153,8 +153,16 @@ QIcon GlyphIcon(Glyph glyph) {
     case Glyph::Down:
         path.addPolygon(QPolygonF({{2, 4}, {14, 4}, {8, 14}}));
         break;
+    case Glyph::Back: // an arrow to the left
+        path.addRect(8, 6, 6, 4);
+        path.addPolygon(QPolygonF({{8, 2}, {2, 8}, {8, 14}}));
+        break;
+    case Glyph::Forward:
+        path.addRect(2, 6, 6, 4);
+        path.addPolygon(QPolygonF({{8, 2}, {14, 8}, {8, 14}}));
+        break;
     }
-    painter.drawPath(path);
+    painter.drawPath(path.simplified()); // one shape where parts meet
     painter.end();
     return QIcon(pixmap);
 }

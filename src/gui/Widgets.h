@@ -76,7 +76,7 @@ protected:
 QColor FromColourInteger(std::int32_t bgr);
 
 // The pictures of the small buttons, drawn by the program.
-enum class Glyph { Play, Pause, Stop, Skip, Delete, Up, Down };
+enum class Glyph { Play, Pause, Stop, Skip, Delete, Up, Down, Back, Forward };
 QIcon GlyphIcon(Glyph glyph);
 
 } // namespace zephorn
