@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <exception>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -61,3 +64,19 @@ public:
 private:
     std::map<std::string, double> medianMs_;
 };
+
+// A benchmark's main: a Qt Core application (the song lists are item models and want one), then
+// `run`. Qt gets a copy of the program name only, so that Google Benchmark can take its flags out
+// of argv. An exception ends the run with its message, after `name`, and status 1.
+inline int RunWithCoreApplication(int argc, char** argv, const char* name,
+                                  int (*run)(int, char**)) {
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    const QCoreApplication app(qtArgc, qtArgv);
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        return 1;
+    }
+}

@@ -40,7 +40,6 @@
 #include "core/library/SongNames.h"
 #include "core/playback/UnavailableMedia.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -783,15 +782,5 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Qt Core only; the lists are item models and want an application object. It gets a copy of
-    // the program name only, so that Google Benchmark can take its flags out of argv.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    const QCoreApplication app(qtArgc, qtArgv);
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_library: %s\n", e.what());
-        return 1;
-    }
+    return RunWithCoreApplication(argc, argv, "bench_library", Run);
 }

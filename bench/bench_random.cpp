@@ -20,7 +20,6 @@
 #include "core/playback/Random.h"
 #include "core/playback/RandomFill.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -162,12 +161,5 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The song lists are Qt models; a core application keeps Qt content.
-    QCoreApplication app(argc, argv);
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_random: %s\n", e.what());
-        return 1;
-    }
+    return RunWithCoreApplication(argc, argv, "bench_random", Run);
 }

@@ -27,7 +27,6 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsFile.h"
 
-#include <QCoreApplication>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -301,12 +300,5 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The song lists are Qt models; a core application keeps Qt content.
-    QCoreApplication app(argc, argv);
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_search: %s\n", e.what());
-        return 1;
-    }
+    return RunWithCoreApplication(argc, argv, "bench_search", Run);
 }

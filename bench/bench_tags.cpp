@@ -25,7 +25,6 @@
 #include "core/settings/SettingsFile.h"
 #include "core/tags/TagEditor.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -239,12 +238,5 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The lists are Qt models; a core application keeps Qt content.
-    QCoreApplication app(argc, argv);
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_tags: %s\n", e.what());
-        return 1;
-    }
+    return RunWithCoreApplication(argc, argv, "bench_tags", Run);
 }
